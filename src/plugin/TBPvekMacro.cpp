@@ -1,0 +1,118 @@
+// The plug-in's exports: the module state built at load, the host's entry points,
+// and the handlers joined to the platform layer.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "common/Tools.h"
+#include "datetime/DateTime.h"
+#include "datetime/Swatch.h"
+#include "fido/City.h"
+#include "plugin/Dispatch.h"
+#include "plugin/Identity.h"
+#include "version/DllVer.h"
+#include "win32/Win32City.h"
+#include "win32/Win32Clock.h"
+#include "win32/Win32Module.h"
+#include "win32/Win32Version.h"
+
+namespace {
+
+class TPluginHandlers : public TMacroHandlers {
+public:
+    TPluginHandlers() : Lookup(CityPlatform) {}
+
+    std::string CurrentDateTime() override { return CurrentRfcDateTime(Clock); }
+    std::string Swatch(const std::string& dateTime) override { return FormatSwatchTime(dateTime); }
+    std::string SysInfo(const std::string&) override { return {}; }
+    std::string PVer(const std::string& path, const std::string& pattern) override {
+        return ExpandVersionPattern(Versions, path, pattern);
+    }
+    std::string City(const std::string& address) override { return Lookup.LookupCity(address); }
+    std::string Fido(const std::string& address) override { return ExtractFtnAddress(address); }
+    std::string VersionText() override { return Version; }
+
+    void BuildIdentity() {
+        Version = OwnVersionText(Versions, VersionTextPattern);
+        InfoPage = BuildInfoPage(Version);
+    }
+    void FreeIdentity() {
+        std::string().swap(InfoPage);
+        std::string().swap(Version);
+    }
+
+    std::string Version;
+    std::string InfoPage;
+
+private:
+    TWin32Clock Clock;
+    TWin32VersionSource Versions;
+    // Created before the identity texts and freed after them.
+    TWin32CityPlatform CityPlatform;
+    TCityLookup Lookup;
+};
+
+std::unique_ptr<TPluginHandlers> Plugin;
+
+int32_t HandOut(const std::string& text, char* buffer, int32_t size) {
+    return CopyToHostBuffer(text, buffer, size, IsHostBufferWritable);
+}
+
+const std::string& VersionTextOrEmpty() {
+    static const std::string empty;
+    return Plugin ? Plugin->Version : empty;
+}
+
+}  // namespace
+
+extern "C" {
+
+int __stdcall DllMain(void*, unsigned long reason, void*) {
+    constexpr unsigned long ProcessDetach = 0, ProcessAttach = 1;
+    try {
+        if (reason == ProcessAttach) {
+            Plugin = std::make_unique<TPluginHandlers>();
+            Plugin->BuildIdentity();
+        } else if (reason == ProcessDetach && Plugin) {
+            Plugin->FreeIdentity();
+            Plugin.reset();
+        }
+    } catch (...) {
+        return reason == ProcessAttach ? 0 : 1;
+    }
+    return 1;
+}
+
+void __stdcall TBP_Initialize() {}
+void __stdcall TBP_Finalize() {}
+
+int32_t __stdcall TBP_GetName(char* buffer, int32_t size) {
+    return HandOut(PluginName, buffer, size);
+}
+int32_t __stdcall TBP_GetVersion(char* buffer, int32_t size) {
+    return HandOut(VersionTextOrEmpty(), buffer, size);
+}
+int32_t __stdcall TBP_GetStatus() { return 0; }
+int32_t __stdcall TBP_NeedConfig() { return 1; }
+int32_t __stdcall TBP_NeedCOM() { return 0; }
+
+int32_t __stdcall TBP_Setup() {
+    ShowUsageBox(UsageText, UsageCaption);
+    return 0;
+}
+
+int32_t __stdcall TBP_GetMacroList(char* buffer, int32_t size) {
+    return HandOut(MacroList, buffer, size);
+}
+
+int32_t __stdcall TBP_GetInfo(char* buffer, int32_t size) {
+    return Plugin ? HandOut(Plugin->InfoPage, buffer, size) : HandOut(std::string(), buffer, size);
+}
+
+int32_t __stdcall TBP_ExecMacro(const char* name, int32_t nameLength, ITBPDataProvider* result,
+                                ITBPDataProvider* args) {
+    if (!Plugin) return MacroUnknown;
+    return ExecMacro(name, nameLength, result, args, *Plugin);
+}
+
+}  // extern "C"

@@ -1,0 +1,10 @@
+// The library's own version text, read from its own version resource.
+#pragma once
+#include <string>
+
+#include "version/PVer.h"
+
+extern const char* const DllNotFoundText;
+
+// The pattern expanded against the library's own file, or "<dll not found>".
+std::string OwnVersionText(TVersionSource& source, const std::string& pattern);

@@ -1,0 +1,13 @@
+// The library's own file and the host-facing services of the platform.
+#pragma once
+#include <cstddef>
+#include <string>
+
+// Full path of the module that holds this code (the plug-in, not the host); empty on failure.
+std::string Win32OwnModulePath();
+
+// True when every page of [buffer, buffer + size) is committed and writable.
+bool IsHostBufferWritable(void* buffer, size_t size);
+
+// The modal usage box, owned by the thread's active window.
+void ShowUsageBox(const char* text, const char* caption);

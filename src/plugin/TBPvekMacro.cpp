@@ -7,9 +7,11 @@
 #include "common/Tools.h"
 #include "datetime/DateTime.h"
 #include "datetime/Swatch.h"
+#include "fido/City.h"
 #include "plugin/Dispatch.h"
 #include "plugin/Identity.h"
 #include "version/DllVer.h"
+#include "win32/Win32City.h"
 #include "win32/Win32Clock.h"
 #include "win32/Win32Module.h"
 #include "win32/Win32Version.h"
@@ -18,13 +20,15 @@ namespace {
 
 class TPluginHandlers : public TMacroHandlers {
 public:
+    TPluginHandlers() : Lookup(CityPlatform) {}
+
     std::string CurrentDateTime() override { return CurrentRfcDateTime(Clock); }
     std::string Swatch(const std::string& dateTime) override { return FormatSwatchTime(dateTime); }
     std::string SysInfo(const std::string&) override { return {}; }
     std::string PVer(const std::string& path, const std::string& pattern) override {
         return ExpandVersionPattern(Versions, path, pattern);
     }
-    std::string City(const std::string&) override { return {}; }
+    std::string City(const std::string& address) override { return Lookup.LookupCity(address); }
     std::string Fido(const std::string& address) override { return ExtractFtnAddress(address); }
     std::string VersionText() override { return Version; }
 
@@ -41,6 +45,9 @@ public:
     std::string InfoPage;
 
 private:
+    // The city lists' state comes first at load and goes last at unload.
+    TWin32CityPlatform CityPlatform;
+    TCityLookup Lookup;
     TWin32Clock Clock;
     TWin32VersionSource Versions;
 };

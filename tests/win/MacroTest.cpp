@@ -120,7 +120,8 @@ TEST_F(CityMacro, LooksUpAddressesThroughTheListsBesideThePlugin) {
         std::string Address, City;
     } rows[] = {
         {"2:5020/123.4", "Moscow"}, {"2:5020/1", "Moscow"},   {"2:5020", "Moscow"},
-        {"2:50", "<none>"},         {"2:5030/1", "Europe"},   {"x.y@h.d.t", "Host town"},
+        // Shortening works on separators: 2:50 falls back to 2, never to 2:5020.
+        {"2:50", "Europe"},         {"2:5030/1", "Europe"},   {"x.y@h.d.t", "Host town"},
         {"x.y@a.d.t", "Somewhere"}, {"H.D.T", "Host town"},   {"Some User <x.y@a.d.t>", "<none>"},
         {"same", "Berlin"},         {"1:261/2", "<none>"},    {"", "<none>"},
         {"2:5020/1@fidonet", "<none>"}, {std::string(1 << 20, '.'), "<none>"},

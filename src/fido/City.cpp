@@ -1,0 +1,256 @@
+#include "fido/City.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "common/Tools.h"
+
+const char* const MainIniFilesSection = "Files";
+const char* const CityFileSection = "City";
+
+namespace {
+
+bool IsSeparator(char c) { return c == '.' || c == '/' || c == ':' || c == '@'; }
+
+bool IsPathDelimiter(char c) { return c == '\\' || c == '/' || c == ':'; }
+
+}  // namespace
+
+std::string MainIniPath(const std::string& modulePath) {
+    if (modulePath.empty()) return {};
+    size_t nameStart = modulePath.size();
+    while (nameStart > 0 && !IsPathDelimiter(modulePath[nameStart - 1])) --nameStart;
+    const size_t dot = modulePath.rfind('.');
+    // A dot in a directory name is no extension.
+    if (dot != std::string::npos && dot >= nameStart) return modulePath.substr(0, dot) + ".ini";
+    return modulePath + ".ini";
+}
+
+std::string ShortenAddress(const std::string& text, TShortenDirection direction) {
+    if (direction == TShortenDirection::FromEnd) {
+        for (size_t i = text.size(); i > 0; --i)
+            if (IsSeparator(text[i - 1])) return text.substr(0, i - 1);
+    } else {
+        for (size_t i = 0; i < text.size(); ++i)
+            if (IsSeparator(text[i])) return text.substr(i + 1);
+    }
+    return {};
+}
+
+std::vector<TCityEntry> MakeSortedEntries(TCityPlatform& platform, std::vector<std::string> lines) {
+    std::vector<std::string> keys(lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) keys[i] = platform.SortKey(lines[i]);
+    std::vector<size_t> order(lines.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    // Stable, so that of equal lines the one read first stays.
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+
+    std::vector<TCityEntry> entries;
+    entries.reserve(lines.size());
+    for (size_t i : order) {
+        if (!entries.empty() && entries.back().SortKey == keys[i]) continue;
+        TCityEntry entry;
+        entry.Line = std::move(lines[i]);
+        entry.SortKey = std::move(keys[i]);
+        const size_t equals = entry.Line.find('=');
+        entry.HasKey = equals != std::string::npos;
+        if (entry.HasKey) {
+            entry.KeyLength = equals;
+            entry.KeySortKey = platform.SortKey(entry.Line.substr(0, equals));
+        }
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+TIni::TIni(TCityPlatform& platform, std::string fileName) : FileName(std::move(fileName)), Platform(platform) {}
+
+void TIni::Load() {
+    TSectionLines read = Platform.ReadSection(FileName, CityFileSection);
+    Complete = read.Complete;
+    std::vector<TCityEntry> entries = MakeSortedEntries(Platform, std::move(read.Lines));
+    Changed = entries.size() != EntryList.size() ||
+              !std::equal(entries.begin(), entries.end(), EntryList.begin(),
+                          [](const TCityEntry& a, const TCityEntry& b) { return a.Line == b.Line; });
+    EntryList = std::move(entries);
+}
+
+int32_t TIni::StampAfterLoad() { return Complete ? Platform.FileStamp(FileName) : 0; }
+
+bool TIni::Refresh() {
+    if (Platform.FileStamp(FileName) == Stamp) return true;
+    Load();
+    Stamp = StampAfterLoad();
+    return false;
+}
+
+void TIniList::Clear() {
+    while (!Items.empty()) Items.pop_back();
+}
+
+TCityLookup::TCityLookup(TCityPlatform& platform) : Platform(platform) {}
+
+void TCityLookup::EnsureCityIndex() {
+    try {
+        UpdateIndex();
+    } catch (...) {
+        // The index may point into lines just replaced: drop it and start afresh next time.
+        FirstByKey.clear();
+        CityIndex.clear();
+        MainIniStamp = 0;
+        throw;
+    }
+}
+
+void TCityLookup::UpdateIndex() {
+    const std::string mainIni = MainIniPath(Platform.OwnModulePath());
+    const int32_t stamp = mainIni.empty() ? MissingFileStamp : Platform.FileStamp(mainIni);
+    if (stamp != MainIniStamp) {
+        FullLoad(mainIni, stamp);
+        return;
+    }
+    bool changed = false;
+    for (size_t i = 0; i < CityFiles.Count(); ++i)
+        if (!CityFiles[i].Refresh() && CityFiles[i].EntriesChanged()) changed = true;
+    // A new stamp with the same lines leaves the index as it is.
+    if (changed) RebuildIndex();
+}
+
+void TCityLookup::FullLoad(const std::string& mainIni, int32_t stamp) {
+    MainIniStamp = stamp;
+    FirstByKey.clear();
+    CityIndex.clear();
+    std::vector<TCityEntry> files;
+    if (!mainIni.empty()) {
+        TSectionLines read = Platform.ReadSection(mainIni, MainIniFilesSection);
+        // An unreadable main ini is tried again on the next lookup.
+        if (!read.Complete) MainIniStamp = 0;
+        files = MakeSortedEntries(Platform, std::move(read.Lines));
+    }
+    CityFiles.Clear();
+    // A name listed twice (ignoring case) takes the path of its first line.
+    std::unordered_map<std::string_view, std::string_view> firstPath;
+    for (const TCityEntry& entry : files)
+        if (entry.HasKey) firstPath.emplace(entry.KeySortKey, entry.Value());
+    for (const TCityEntry& entry : files) {
+        const std::string path = entry.HasKey ? std::string(firstPath[entry.KeySortKey]) : std::string();
+        auto ini = std::make_unique<TIni>(Platform, path);
+        ini->Load();
+        ini->Stamp = ini->StampAfterLoad();
+        CityFiles.Add(std::move(ini));
+    }
+    RebuildIndex();
+}
+
+void TCityLookup::RebuildIndex() {
+    FirstByKey.clear();
+    CityIndex.clear();
+    MaxKeyWeight = 0;
+
+    // Each file's entries are sorted already: merge them, the earlier file first among equals.
+    struct THead {
+        const std::vector<TCityEntry>* List;
+        size_t Position;
+        size_t File;
+    };
+    auto after = [](const THead& a, const THead& b) {
+        const int order = (*a.List)[a.Position].SortKey.compare((*b.List)[b.Position].SortKey);
+        return order != 0 ? order > 0 : a.File > b.File;
+    };
+    std::vector<THead> heads;
+    size_t total = 0;
+    for (size_t i = 0; i < CityFiles.Count(); ++i) {
+        const std::vector<TCityEntry>& entries = CityFiles[i].Entries();
+        total += entries.size();
+        if (!entries.empty()) heads.push_back({&entries, 0, i});
+    }
+    CityIndex.reserve(total);
+    std::make_heap(heads.begin(), heads.end(), after);
+    while (!heads.empty()) {
+        std::pop_heap(heads.begin(), heads.end(), after);
+        THead& head = heads.back();
+        const TCityEntry& entry = (*head.List)[head.Position];
+        if (CityIndex.empty() || CityIndex.back()->SortKey != entry.SortKey) CityIndex.push_back(&entry);
+        if (++head.Position < head.List->size())
+            std::push_heap(heads.begin(), heads.end(), after);
+        else
+            heads.pop_back();
+    }
+
+    FirstByKey.reserve(CityIndex.size());
+    for (const TCityEntry* entry : CityIndex) {
+        if (!entry->HasKey) continue;
+        if (FirstByKey.emplace(entry->KeySortKey, entry).second)
+            MaxKeyWeight = std::max(MaxKeyWeight, Weight(entry->Key()));
+    }
+}
+
+const std::array<bool, 256>& TCityLookup::IgnorableBytes() {
+    if (!IgnorableKnown) {
+        const std::string empty = Platform.SortKey(std::string());
+        for (int b = 0; b < 256; ++b) Ignorable[b] = Platform.SortKey(std::string(1, char(b))) == empty;
+        IgnorableKnown = true;
+    }
+    return Ignorable;
+}
+
+size_t TCityLookup::Weight(std::string_view text) {
+    const std::array<bool, 256>& ignorable = IgnorableBytes();
+    size_t weight = 0;
+    for (char c : text) weight += !ignorable[static_cast<unsigned char>(c)];
+    return weight;
+}
+
+const TCityEntry* TCityLookup::FindKey(const std::string& key) {
+    const auto found = FirstByKey.find(Platform.SortKey(key));
+    return found == FirstByKey.end() ? nullptr : found->second;
+}
+
+std::string TCityLookup::LookupCity(const std::string& address) {
+    const bool email = address.find('@') != std::string::npos;
+    EnsureCityIndex();
+    if (CityIndex.empty()) return {};
+
+    // A text equals a key only if its weight (bytes that count in the comparison) is
+    // within 4 x the heaviest key + 8; the slack covers expansions such as a ligature
+    // equal to two letters. Heavier forms are not sent to the comparison at all, so a
+    // huge address costs one pass over it.
+    const std::array<bool, 256>& ignorable = IgnorableBytes();
+    const size_t limit = 4 * MaxKeyWeight + 8;
+    auto weighs = [&](char c) { return size_t(!ignorable[static_cast<unsigned char>(c)]); };
+
+    size_t begin = 0, end = address.size();
+    size_t weight = Weight(address);
+    std::string result;
+    while (begin < end) {
+        if (weight <= limit) {
+            if (const TCityEntry* entry = FindKey(address.substr(begin, end - begin))) result = entry->Value();
+            if (!result.empty()) break;
+        }
+        // The next shorter form, kept as a range of the address.
+        if (email) {
+            size_t at = begin;
+            while (at < end && !IsSeparator(address[at])) weight -= weighs(address[at++]);
+            if (at == end) break;
+            weight -= weighs(address[at]);
+            begin = at + 1;
+        } else {
+            size_t at = end;
+            while (at > begin && !IsSeparator(address[at - 1])) weight -= weighs(address[--at]);
+            if (at == begin) break;
+            weight -= weighs(address[--at]);
+            end = at;
+        }
+    }
+
+    const size_t comment = result.find(';');
+    if (comment != std::string::npos) result.erase(comment);
+    return TrimBlanks(result);
+}
+
+std::vector<std::string> TCityLookup::IndexLines() const {
+    std::vector<std::string> lines;
+    lines.reserve(CityIndex.size());
+    for (const TCityEntry* entry : CityIndex) lines.push_back(entry->Line);
+    return lines;
+}

@@ -1,0 +1,525 @@
+#include "fido/City.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace {
+
+// In-memory ini files with settable stamps. Its comparison folds ASCII case, treats
+// byte 1 as weightless and byte 0xE6 as the two letters "ae".
+class TFakeCityPlatform : public TCityPlatform {
+public:
+    struct TFile {
+        std::map<std::string, std::vector<std::string>> Sections;
+        int32_t Stamp = 1;
+        bool Directory = false;
+        bool Locked = false;
+    };
+
+    std::string ModulePath = "C:\\Mail\\Plugins\\TBPvekMacro.tbp";
+    std::map<std::string, TFile> Files;
+    std::map<std::string, int> Reads;
+    size_t SortKeyCalls = 0;
+    size_t SortKeyBytes = 0;
+    bool Failing = false;
+    std::string FailingPath;
+
+    std::string OwnModulePath() override { return ModulePath; }
+
+    int32_t FileStamp(const std::string& path) override {
+        const auto found = Files.find(path);
+        if (found == Files.end() || found->second.Directory) return MissingFileStamp;
+        return found->second.Stamp;
+    }
+
+    TSectionLines ReadSection(const std::string& path, const std::string& section) override {
+        ++Reads[path];
+        if (Failing && path == FailingPath) throw std::bad_alloc();
+        TSectionLines read;
+        const auto found = Files.find(path);
+        if (found == Files.end() || found->second.Directory) return read;
+        if (found->second.Locked) {
+            read.Complete = false;
+            return read;
+        }
+        const auto lines = found->second.Sections.find(section);
+        if (lines != found->second.Sections.end()) read.Lines = lines->second;
+        return read;
+    }
+
+    std::string SortKey(const std::string& text) override {
+        ++SortKeyCalls;
+        SortKeyBytes += text.size();
+        std::string key;
+        for (char c : text) {
+            if (c == '\x01') continue;
+            if (c == '\xE6') {
+                key += "ae";
+                continue;
+            }
+            key += (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+        }
+        return key;
+    }
+
+    // Writes a file and moves its stamp on, as a save would.
+    void Write(const std::string& path, const std::string& section, std::vector<std::string> lines) {
+        TFile& file = Files[path];
+        file.Sections[section] = std::move(lines);
+        file.Directory = false;
+        ++file.Stamp;
+    }
+};
+
+const std::string MainIni = "C:\\Mail\\Plugins\\TBPvekMacro.ini";
+
+class CityTest : public ::testing::Test {
+protected:
+    void SetCityFiles(std::vector<std::string> lines) { Platform.Write(MainIni, "Files", std::move(lines)); }
+    void SetCities(const std::string& path, std::vector<std::string> lines) {
+        Platform.Write(path, "City", std::move(lines));
+    }
+
+    TFakeCityPlatform Platform;
+    TCityLookup Lookup{Platform};
+};
+
+TEST(MainIniPathTest, ReplacesTheFileNamesExtension) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"C:\\Mail\\Plugins\\TBPvekMacro.tbp", "C:\\Mail\\Plugins\\TBPvekMacro.ini"},
+        {"C:\\Mail\\TBPvekMacro.TBP", "C:\\Mail\\TBPvekMacro.ini"},
+        {"C:\\Mail\\vek.macro.dll", "C:\\Mail\\vek.macro.ini"},
+        {"C:\\Mail.d\\Plugin", "C:\\Mail.d\\Plugin.ini"},
+        {"C:\\Mail\\Plugin.", "C:\\Mail\\Plugin.ini"},
+        {"C:\\Mail\\.tbp", "C:\\Mail\\.ini"},
+        {"/work/x.dir/plugin", "/work/x.dir/plugin.ini"},
+        {"C:plugin", "C:plugin.ini"},
+        {"plugin.tbp", "plugin.ini"},
+        {"", ""},
+    };
+    for (const auto& [module, ini] : cases) EXPECT_EQ(MainIniPath(module), ini) << module;
+}
+
+TEST(ShortenAddressTest, CutsAtTheLastOrFirstSeparator) {
+    struct TCase {
+        std::string Text;
+        TShortenDirection Direction;
+        std::string Expected;
+    };
+    const TShortenDirection end = TShortenDirection::FromEnd, front = TShortenDirection::FromFront;
+    const std::vector<TCase> cases = {
+        {"2:5020/123.4", end, "2:5020/123"}, {"2:5020/123", end, "2:5020"}, {"2:5020", end, "2"},
+        {"2", end, ""},                       {"", end, ""},                 {"2:5020/", end, "2:5020"},
+        {"a@b", end, "a"},                    {"...", end, ".."},            {"x.y@h.d.t", front, "y@h.d.t"},
+        {"y@h.d.t", front, "h.d.t"},          {"h.d.t", front, "d.t"},       {"d.t", front, "t"},
+        {"t", front, ""},                     {"@", front, ""},              {":5020", front, "5020"},
+        {"2:5020/1@fidonet", front, "5020/1@fidonet"},
+    };
+    for (const TCase& c : cases) EXPECT_EQ(ShortenAddress(c.Text, c.Direction), c.Expected) << c.Text;
+}
+
+TEST(MakeSortedEntriesTest, SortsIgnoringCaseAndKeepsTheFirstOfEqualLines) {
+    TFakeCityPlatform platform;
+    const std::vector<TCityEntry> entries =
+        MakeSortedEntries(platform, {"b=Two", "A=One", "B=TWO", "a=one", "c", "=x"});
+    std::vector<std::string> lines;
+    for (const TCityEntry& entry : entries) lines.push_back(entry.Line);
+    EXPECT_EQ(lines, (std::vector<std::string>{"=x", "A=One", "b=Two", "c"}));
+    EXPECT_EQ(entries[1].Key(), "A");
+    EXPECT_EQ(entries[1].Value(), "One");
+    EXPECT_FALSE(entries[3].HasKey);
+    EXPECT_EQ(entries[3].Value(), "");
+}
+
+TEST_F(CityTest, WithoutMainIniEveryLookupIsEmpty) {
+    EXPECT_EQ(Lookup.LookupCity("2:5020/123"), "");
+    EXPECT_EQ(Lookup.IniStamp(), MissingFileStamp);
+    EXPECT_EQ(Lookup.LookupCity("x@h.d.t"), "");
+    EXPECT_EQ(Lookup.IndexSize(), 0u);
+}
+
+TEST_F(CityTest, WithoutModulePathNothingIsRead) {
+    Platform.ModulePath.clear();
+    SetCityFiles({"a=C:\\c.ini"});
+    SetCities("C:\\c.ini", {"2=Earth"});
+    EXPECT_EQ(Lookup.LookupCity("2:5020"), "");
+    EXPECT_TRUE(Platform.Reads.empty());
+}
+
+TEST_F(CityTest, FtnAddressesShortenFromTheEnd) {
+    SetCityFiles({"net=C:\\city.ini"});
+    SetCities("C:\\city.ini", {"2:5020=Moscow", "2:5030=St. Petersburg", "1:234/5.6=Point"});
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"2:5020/123.4", "Moscow"}, {"2:5020/1", "Moscow"},   {"2:5020", "Moscow"},
+        {"2:50", ""},               {"2:5020.7", "Moscow"},    {"2:5030/1", "St. Petersburg"},
+        {"1:234/5.6", "Point"},     {"1:234/5.7", ""},         {"1:234/5.6.7", "Point"},
+        {"3:5020/1", ""},           {"2:5020/123.4@fidonet", ""},
+    };
+    for (const auto& [address, city] : cases) EXPECT_EQ(Lookup.LookupCity(address), city) << address;
+}
+
+TEST_F(CityTest, ANetEntryFallsBackToTheZoneEntry) {
+    SetCityFiles({"net=C:\\city.ini"});
+    SetCities("C:\\city.ini", {"2=Europe", "2:5020=Moscow"});
+    EXPECT_EQ(Lookup.LookupCity("2:50"), "Europe");
+    EXPECT_EQ(Lookup.LookupCity("2:5021/1"), "Europe");
+    EXPECT_EQ(Lookup.LookupCity("2:5020/1"), "Moscow");
+}
+
+TEST_F(CityTest, MailAddressesShortenFromTheFront) {
+    SetCityFiles({"mail=C:\\mail.ini"});
+    SetCities("C:\\mail.ini", {"d.t=Somewhere ; main office", "y@h.d.t=Exactly", "fidonet=Gateway", "t=Top"});
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"x.y@h.d.t", "Exactly"},
+        {"z.y@h.d.t", "Exactly"},
+        {"x.z@h.d.t", "Somewhere"},
+        {"a@H.D.T", "Somewhere"},
+        // Without "@" it is an FTN address, shortened from the end: H.D.T, H.D, H.
+        {"H.D.T", ""},
+        {"someone@e.t", "Top"},
+        {"Some User <x.y@h.d.t>", ""},
+        {"2:5020/123@fidonet", "Gateway"},
+        {"x@h.d.q", ""},
+    };
+    for (const auto& [address, city] : cases) EXPECT_EQ(Lookup.LookupCity(address), city) << address;
+}
+
+TEST_F(CityTest, ValuesLoseTheirCommentAndBlanks) {
+    SetCityFiles({"c=C:\\c.ini"});
+    SetCities("C:\\c.ini", {"1= \tTrimmed \t", "2=Cut;here;twice", "3= Spaced out ;note", "4=;only a note",
+                            "4:1=a=b", "5=Keep\xA0"});
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"1:1", "Trimmed"}, {"2:1", "Cut"}, {"3:1", "Spaced out"}, {"4:1", "a=b"}, {"4:2", ""}, {"5", "Keep\xA0"},
+    };
+    for (const auto& [address, city] : cases) EXPECT_EQ(Lookup.LookupCity(address), city) << address;
+}
+
+TEST_F(CityTest, AValueOfOnlyACommentEndsTheSearch) {
+    SetCityFiles({"c=C:\\c.ini"});
+    SetCities("C:\\c.ini", {"2:5020=; unknown", "2=Europe"});
+    EXPECT_EQ(Lookup.LookupCity("2:5020/1"), "");
+    EXPECT_EQ(Lookup.LookupCity("2:5021/1"), "Europe");
+}
+
+TEST_F(CityTest, EmptyValuesCountAsNotFound) {
+    SetCityFiles({"c=C:\\c.ini"});
+    SetCities("C:\\c.ini", {"2:5020/1=", "2:5020=Moscow", "2:5030=", "2:5030/1=   "});
+    EXPECT_EQ(Lookup.LookupCity("2:5020/1"), "Moscow");
+    EXPECT_EQ(Lookup.LookupCity("2:5030/1"), "");
+    EXPECT_EQ(Lookup.LookupCity("2:5030/2"), "");
+}
+
+TEST_F(CityTest, TheFirstSortedLineOfAKeyDecidesEvenWhenEmpty) {
+    SetCityFiles({"a=C:\\a.ini", "b=C:\\b.ini"});
+    SetCities("C:\\a.ini", {"2:5020=Moscow", "2=Europe"});
+    SetCities("C:\\b.ini", {"2:5020="});
+    // "2:5020=" sorts before "2:5020=Moscow", so the key counts as not found.
+    EXPECT_EQ(Lookup.LookupCity("2:5020/1"), "Europe");
+}
+
+TEST_F(CityTest, KeysMatchIgnoringCase) {
+    SetCityFiles({"c=C:\\c.ini"});
+    SetCities("C:\\c.ini", {"h.d.t=Lower", "MAIL@X.ORG=Upper"});
+    EXPECT_EQ(Lookup.LookupCity("H.D.T"), "Lower");
+    EXPECT_EQ(Lookup.LookupCity("a@H.d.T"), "Lower");
+    EXPECT_EQ(Lookup.LookupCity("mail@x.org"), "Upper");
+}
+
+TEST_F(CityTest, TheAlphabeticallyFirstValueWinsWhateverTheFileOrder) {
+    for (const bool berlinFirst : {true, false}) {
+        TFakeCityPlatform platform;
+        platform.Write(MainIni, "Files",
+                       berlinFirst ? std::vector<std::string>{"a=C:\\berlin.ini", "b=C:\\moscow.ini"}
+                                   : std::vector<std::string>{"a=C:\\moscow.ini", "b=C:\\berlin.ini"});
+        platform.Write("C:\\berlin.ini", "City", {"2:5020=Berlin"});
+        platform.Write("C:\\moscow.ini", "City", {"2:5020=Moscow"});
+        TCityLookup lookup(platform);
+        EXPECT_EQ(lookup.LookupCity("2:5020/1"), "Berlin") << berlinFirst;
+        EXPECT_EQ(lookup.IndexLines(), (std::vector<std::string>{"2:5020=Berlin", "2:5020=Moscow"}));
+    }
+}
+
+TEST_F(CityTest, EqualLinesAreKeptOnceFromTheFirstFile) {
+    // "a=C:\\upper.ini" sorts before "b=C:\\lower.ini": its line is the one kept.
+    SetCityFiles({"b=C:\\lower.ini", "a=C:\\upper.ini"});
+    SetCities("C:\\lower.ini", {"2:5020=moscow", "2:5020=Moscow"});
+    SetCities("C:\\upper.ini", {"2:5020=MOSCOW"});
+    EXPECT_EQ(Lookup.LookupCity("2:5020"), "MOSCOW");
+    EXPECT_EQ(Lookup.IndexLines(), (std::vector<std::string>{"2:5020=MOSCOW"}));
+    ASSERT_EQ(Lookup.Files().Count(), 2u);
+    EXPECT_EQ(Lookup.Files()[0].FileName, "C:\\upper.ini");
+    EXPECT_EQ(Lookup.Files()[1].Entries().size(), 1u);
+    EXPECT_EQ(Lookup.Files()[1].Entries()[0].Line, "2:5020=moscow");
+}
+
+TEST_F(CityTest, FilesAreTakenInSortedOrderAndANameTakesItsFirstPath) {
+    SetCityFiles({"z=C:\\z.ini", "b=C:\\one.ini", "B=C:\\two.ini", "Z=C:\\Z.INI", "m=C:\\m.ini"});
+    Lookup.EnsureCityIndex();
+    std::vector<std::string> names;
+    for (size_t i = 0; i < Lookup.Files().Count(); ++i) names.push_back(Lookup.Files()[i].FileName);
+    // "Z=C:\\Z.INI" equals "z=C:\\z.ini" ignoring case and is taken once; "B=..." takes b's path.
+    EXPECT_EQ(names, (std::vector<std::string>{"C:\\one.ini", "C:\\one.ini", "C:\\m.ini", "C:\\z.ini"}));
+}
+
+TEST_F(CityTest, LaterCallsReadOnlyWhatChanged) {
+    SetCityFiles({"a=C:\\a.ini", "b=C:\\b.ini"});
+    SetCities("C:\\a.ini", {"1=One"});
+    SetCities("C:\\b.ini", {"2=Two"});
+    EXPECT_EQ(Lookup.LookupCity("1:1"), "One");
+    EXPECT_EQ(Platform.Reads[MainIni], 1);
+    EXPECT_EQ(Platform.Reads["C:\\a.ini"], 1);
+    EXPECT_EQ(Platform.Reads["C:\\b.ini"], 1);
+
+    EXPECT_EQ(Lookup.LookupCity("2:1"), "Two");
+    EXPECT_EQ(Platform.Reads["C:\\a.ini"], 1);
+    EXPECT_EQ(Platform.Reads["C:\\b.ini"], 1);
+
+    SetCities("C:\\b.ini", {"2=Deux", "3=Trois"});
+    EXPECT_EQ(Lookup.LookupCity("2:1"), "Deux");
+    EXPECT_EQ(Lookup.LookupCity("3:1"), "Trois");
+    EXPECT_EQ(Lookup.LookupCity("1:1"), "One");
+    EXPECT_EQ(Platform.Reads[MainIni], 1);
+    EXPECT_EQ(Platform.Reads["C:\\a.ini"], 1);
+    EXPECT_EQ(Platform.Reads["C:\\b.ini"], 2);
+    EXPECT_EQ(Lookup.Files()[1].Stamp, Platform.FileStamp("C:\\b.ini"));
+    EXPECT_EQ(Lookup.IndexLines(), (std::vector<std::string>{"1=One", "2=Deux", "3=Trois"}));
+}
+
+TEST_F(CityTest, EveryChangedFileIsReadAgain) {
+    SetCityFiles({"a=C:\\a.ini", "b=C:\\b.ini"});
+    SetCities("C:\\a.ini", {"1=One"});
+    SetCities("C:\\b.ini", {"2=Two"});
+    Lookup.EnsureCityIndex();
+    SetCities("C:\\a.ini", {"1=Uno"});
+    SetCities("C:\\b.ini", {"2=Due"});
+    EXPECT_EQ(Lookup.LookupCity("1"), "Uno");
+    EXPECT_EQ(Lookup.LookupCity("2"), "Due");
+    EXPECT_EQ(Platform.Reads["C:\\a.ini"], 2);
+    EXPECT_EQ(Platform.Reads["C:\\b.ini"], 2);
+}
+
+TEST_F(CityTest, AChangeWithinTheSameStampIsNotNoticed) {
+    SetCityFiles({"a=C:\\a.ini"});
+    SetCities("C:\\a.ini", {"1=One"});
+    EXPECT_EQ(Lookup.LookupCity("1"), "One");
+    Platform.Files["C:\\a.ini"].Sections["City"] = {"1=Changed"};
+    EXPECT_EQ(Lookup.LookupCity("1"), "One");
+    ++Platform.Files["C:\\a.ini"].Stamp;
+    EXPECT_EQ(Lookup.LookupCity("1"), "Changed");
+}
+
+TEST_F(CityTest, ChangingTheMainIniRebuildsEverything) {
+    SetCityFiles({"a=C:\\a.ini"});
+    SetCities("C:\\a.ini", {"1=One"});
+    SetCities("C:\\b.ini", {"2=Two"});
+    EXPECT_EQ(Lookup.LookupCity("1"), "One");
+    EXPECT_EQ(Lookup.LookupCity("2"), "");
+
+    SetCityFiles({"b=C:\\b.ini"});
+    EXPECT_EQ(Lookup.LookupCity("1"), "");
+    EXPECT_EQ(Lookup.LookupCity("2"), "Two");
+    EXPECT_EQ(Lookup.IniStamp(), Platform.FileStamp(MainIni));
+    ASSERT_EQ(Lookup.Files().Count(), 1u);
+    EXPECT_EQ(Lookup.Files()[0].FileName, "C:\\b.ini");
+}
+
+TEST_F(CityTest, DeletingTheMainIniEmptiesTheIndexUntilItReturns) {
+    SetCityFiles({"a=C:\\a.ini"});
+    SetCities("C:\\a.ini", {"1=One"});
+    EXPECT_EQ(Lookup.LookupCity("1"), "One");
+
+    const TFakeCityPlatform::TFile saved = Platform.Files[MainIni];
+    Platform.Files.erase(MainIni);
+    EXPECT_EQ(Lookup.LookupCity("1"), "");
+    EXPECT_EQ(Lookup.IniStamp(), MissingFileStamp);
+    EXPECT_EQ(Lookup.Files().Count(), 0u);
+    EXPECT_EQ(Lookup.LookupCity("1"), "");
+
+    Platform.Files[MainIni] = saved;
+    EXPECT_EQ(Lookup.LookupCity("1"), "One");
+}
+
+TEST_F(CityTest, AMainIniListingItselfServesAsACityFile) {
+    Platform.Write(MainIni, "Files", {"self=" + MainIni, "other=C:\\a.ini"});
+    Platform.Write(MainIni, "City", {"2:5020=From main"});
+    SetCities("C:\\a.ini", {"2=Europe"});
+    EXPECT_EQ(Lookup.LookupCity("2:5020/1"), "From main");
+    EXPECT_EQ(Lookup.LookupCity("2:5030/1"), "Europe");
+    EXPECT_EQ(Lookup.Files().Count(), 2u);
+    Platform.Write(MainIni, "City", {"2:5020=Changed"});
+    EXPECT_EQ(Lookup.LookupCity("2:5020/1"), "Changed");
+}
+
+TEST_F(CityTest, MissingAndDirectoryCityFilesReadAsEmptyUntilTheyAppear) {
+    SetCityFiles({"a=C:\\missing.ini", "b=C:\\folder", "c=C:\\c.ini", "d="});
+    Platform.Files["C:\\folder"].Directory = true;
+    SetCities("C:\\c.ini", {"3=Three"});
+    EXPECT_EQ(Lookup.LookupCity("3"), "Three");
+    EXPECT_EQ(Lookup.LookupCity("1"), "");
+    ASSERT_EQ(Lookup.Files().Count(), 4u);
+    EXPECT_EQ(Lookup.Files()[0].Stamp, MissingFileStamp);
+
+    SetCities("C:\\missing.ini", {"1=One"});
+    EXPECT_EQ(Lookup.LookupCity("1"), "One");
+    EXPECT_EQ(Lookup.LookupCity("3"), "Three");
+}
+
+TEST_F(CityTest, AnUnreadableCityFileIsTriedAgainUntilItReads) {
+    SetCityFiles({"a=C:\\a.ini", "b=C:\\b.ini"});
+    SetCities("C:\\a.ini", {"1=One"});
+    SetCities("C:\\b.ini", {"2=Two"});
+    Platform.Files["C:\\a.ini"].Locked = true;
+    EXPECT_EQ(Lookup.LookupCity("1"), "");
+    EXPECT_EQ(Lookup.LookupCity("2"), "Two");
+    EXPECT_EQ(Lookup.Files()[0].Stamp, 0);
+    const int readsWhileLocked = Platform.Reads["C:\\a.ini"];
+    EXPECT_EQ(readsWhileLocked, 2);
+
+    // Readable again with the very same stamp: the lines come in all the same.
+    Platform.Files["C:\\a.ini"].Locked = false;
+    EXPECT_EQ(Lookup.LookupCity("1"), "One");
+    EXPECT_EQ(Lookup.Files()[0].Stamp, Platform.FileStamp("C:\\a.ini"));
+    EXPECT_EQ(Lookup.LookupCity("1"), "One");
+    EXPECT_EQ(Platform.Reads["C:\\a.ini"], readsWhileLocked + 1);
+    EXPECT_EQ(Platform.Reads["C:\\b.ini"], 1);
+}
+
+TEST_F(CityTest, AnUnreadableMainIniIsTriedAgainUntilItReads) {
+    SetCityFiles({"a=C:\\a.ini"});
+    SetCities("C:\\a.ini", {"1=One"});
+    Platform.Files[MainIni].Locked = true;
+    EXPECT_EQ(Lookup.LookupCity("1"), "");
+    EXPECT_EQ(Lookup.IniStamp(), 0);
+    Platform.Files[MainIni].Locked = false;
+    EXPECT_EQ(Lookup.LookupCity("1"), "One");
+    EXPECT_EQ(Lookup.IniStamp(), Platform.FileStamp(MainIni));
+}
+
+TEST_F(CityTest, ANewStampWithTheSameLinesKeepsTheIndex) {
+    SetCityFiles({"a=C:\\a.ini"});
+    SetCities("C:\\a.ini", {"1=One", "2=Two"});
+    EXPECT_EQ(Lookup.LookupCity("1"), "One");
+    ++Platform.Files["C:\\a.ini"].Stamp;
+    EXPECT_EQ(Lookup.LookupCity("2"), "Two");
+    EXPECT_EQ(Platform.Reads["C:\\a.ini"], 2);
+    EXPECT_FALSE(Lookup.Files()[0].EntriesChanged());
+    SetCities("C:\\a.ini", {"1=Uno", "2=Two"});
+    EXPECT_EQ(Lookup.LookupCity("1"), "Uno");
+    EXPECT_TRUE(Lookup.Files()[0].EntriesChanged());
+}
+
+TEST_F(CityTest, AFailureHalfwayLeavesNothingStale) {
+    SetCityFiles({"a=C:\\a.ini", "b=C:\\b.ini"});
+    SetCities("C:\\a.ini", {"1=One"});
+    SetCities("C:\\b.ini", {"2=Two"});
+    EXPECT_EQ(Lookup.LookupCity("1"), "One");
+    SetCities("C:\\a.ini", {"1=Uno"});
+    SetCities("C:\\b.ini", {"2=Due"});
+    Platform.Failing = true;
+    Platform.FailingPath = "C:\\b.ini";
+    EXPECT_THROW(Lookup.LookupCity("1"), std::bad_alloc);
+    EXPECT_EQ(Lookup.IndexSize(), 0u);
+    EXPECT_EQ(Lookup.IniStamp(), 0);
+    Platform.Failing = false;
+    EXPECT_EQ(Lookup.LookupCity("1"), "Uno");
+    EXPECT_EQ(Lookup.LookupCity("2"), "Due");
+}
+
+TEST_F(CityTest, AMissingCitySectionReadsAsEmpty) {
+    SetCityFiles({"a=C:\\a.ini"});
+    Platform.Write("C:\\a.ini", "Other", {"1=One"});
+    EXPECT_EQ(Lookup.LookupCity("1"), "");
+    EXPECT_EQ(Lookup.IndexSize(), 0u);
+}
+
+TEST_F(CityTest, AHugeAddressOfSeparatorsIsCheapAndFindsNothing) {
+    SetCityFiles({"a=C:\\a.ini"});
+    SetCities("C:\\a.ini", {"2:5020=Moscow", "t=Top"});
+    Lookup.EnsureCityIndex();
+    const std::vector<std::string> addresses = {std::string(1 << 20, '.'), std::string(1 << 20, '/'),
+                                                std::string(1 << 20, '@'), std::string(1 << 20, ':')};
+    for (const std::string& address : addresses) {
+        Platform.SortKeyBytes = 0;
+        EXPECT_EQ(Lookup.LookupCity(address), "") << address[0];
+        // Only the short forms reach the comparison.
+        EXPECT_LT(Platform.SortKeyBytes, 1000u) << address[0];
+    }
+}
+
+TEST_F(CityTest, AHugeAddressStillFindsItsShortForm) {
+    SetCityFiles({"a=C:\\a.ini"});
+    SetCities("C:\\a.ini", {"2:5020=Moscow", "t=Top"});
+    Lookup.EnsureCityIndex();
+    std::string ftn = "2:5020/1";
+    while (ftn.size() < (1u << 20)) ftn += ".1";
+    Platform.SortKeyBytes = 0;
+    EXPECT_EQ(Lookup.LookupCity(ftn), "Moscow");
+    EXPECT_LT(Platform.SortKeyBytes, 1000u);
+
+    std::string mail;
+    while (mail.size() < (1u << 20)) mail += "x.";
+    mail += "y@h.t";
+    Platform.SortKeyBytes = 0;
+    EXPECT_EQ(Lookup.LookupCity(mail), "Top");
+    EXPECT_LT(Platform.SortKeyBytes, 1000u);
+
+    EXPECT_EQ(Lookup.LookupCity(std::string(1 << 20, 'x')), "");
+}
+
+TEST_F(CityTest, WeightlessBytesDoNotHideAnEqualKey) {
+    SetCityFiles({"a=C:\\a.ini"});
+    SetCities("C:\\a.ini", {"2:5020=Moscow", "\xE6=Ligature", "oe=Letters"});
+    // Equal under the comparison however long: the padding weighs nothing.
+    EXPECT_EQ(Lookup.LookupCity(std::string(1 << 20, '\x01') + "2:5020/1"), "Moscow");
+    EXPECT_EQ(Lookup.LookupCity("ae"), "Ligature");
+    EXPECT_EQ(Lookup.LookupCity("AE"), "Ligature");
+    EXPECT_EQ(Lookup.LookupCity("\xE6"), "Ligature");
+    EXPECT_EQ(Lookup.LookupCity("x@y.OE"), "Letters");
+}
+
+TEST_F(CityTest, LinesWithoutEqualsOrWithAnEmptyKeyAreNeverFound) {
+    SetCityFiles({"a=C:\\a.ini"});
+    SetCities("C:\\a.ini", {"2:5020", "=Nowhere", "2=Europe"});
+    EXPECT_EQ(Lookup.LookupCity("2:5020"), "Europe");
+    EXPECT_EQ(Lookup.LookupCity(""), "");
+    EXPECT_EQ(Lookup.IndexSize(), 3u);
+}
+
+TEST(TIniTest, LoadSortsAndRefreshFollowsTheStamp) {
+    TFakeCityPlatform platform;
+    platform.Write("C:\\c.ini", "City", {"b=2", "a=1", "A=1"});
+    TIni ini(platform, "C:\\c.ini");
+    EXPECT_EQ(ini.Stamp, 0);
+    EXPECT_TRUE(ini.Entries().empty());
+    EXPECT_EQ(platform.Reads["C:\\c.ini"], 0);
+
+    EXPECT_FALSE(ini.Refresh());
+    ASSERT_EQ(ini.Entries().size(), 2u);
+    EXPECT_EQ(ini.Entries()[0].Line, "a=1");
+    EXPECT_EQ(ini.Stamp, platform.FileStamp("C:\\c.ini"));
+    EXPECT_TRUE(ini.Refresh());
+    EXPECT_EQ(platform.Reads["C:\\c.ini"], 1);
+
+    platform.Files.erase("C:\\c.ini");
+    EXPECT_FALSE(ini.Refresh());
+    EXPECT_TRUE(ini.Entries().empty());
+    EXPECT_EQ(ini.Stamp, MissingFileStamp);
+    EXPECT_TRUE(ini.Refresh());
+}
+
+TEST(TIniListTest, ClearFreesEveryIni) {
+    TFakeCityPlatform platform;
+    TIniList list;
+    list.Add(std::make_unique<TIni>(platform, "a"));
+    list.Add(std::make_unique<TIni>(platform, "b"));
+    ASSERT_EQ(list.Count(), 2u);
+    EXPECT_EQ(list[1].FileName, "b");
+    list.Clear();
+    EXPECT_EQ(list.Count(), 0u);
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 #include <regex>
 #include <string>
 #include <vector>
+#include "support/DataLines.h"
 
 namespace {
 
@@ -546,18 +547,6 @@ TEST(LocalBias, ImpossibleWallClockGivesTheDefault)
 // ---- real Date: values -----------------------------------------------------
 
 namespace {
-
-std::vector<std::string> ReadLines(const std::string& path)
-{
-    std::vector<std::string> lines;
-    std::ifstream in(path, std::ios::binary);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 const std::string DatesPath = std::string(VEK_DATA_DIR) + "/mail/dates.txt";
 

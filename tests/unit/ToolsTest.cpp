@@ -7,6 +7,7 @@
 #include <regex>
 #include <string>
 #include <vector>
+#include "support/DataLines.h"
 
 TEST(TrimBlanks, OnlySpacesAndTabs)
 {
@@ -72,22 +73,6 @@ TEST(FtnAddress, Texts)
     };
     for (const auto& c : cases) EXPECT_EQ(c.Want, ExtractFtnAddress(c.Text)) << '"' << c.Text << '"';
 }
-
-namespace {
-
-std::vector<std::string> ReadLines(const std::string& path)
-{
-    std::vector<std::string> lines;
-    std::ifstream in(path, std::ios::binary);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-}  // namespace
 
 // Every well-formed gateway address in real headers, read with a pattern.
 TEST(FtnAddress, RealGatewayAddresses)

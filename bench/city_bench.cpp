@@ -1,5 +1,5 @@
 // CITY on city lists of real size, built from a FidoNet nodelist:
-//   city_bench [nodelist]   (default Z:/work/shared/data/nodelist/nodelist.003)
+//   city_bench [nodelist]   (default: nodelist/nodelist.003 of the shared data beside the project)
 // Prints the first lookup against the plain key-by-key reading of the same file, and
 // the cost of a later lookup on a small and on a very large index.
 #include <windows.h>
@@ -133,7 +133,7 @@ double LaterLookup(const std::string& module, const std::vector<TNode>& nodes, s
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string nodelist = argc > 1 ? argv[1] : "Z:/work/shared/data/nodelist/nodelist.003";
+    const std::string nodelist = argc > 1 ? argv[1] : VEK_DATA_DIR "/nodelist/nodelist.003";
     const std::vector<TNode> nodes = ReadNodelist(nodelist);
     if (nodes.size() < 1000) {
         std::printf("cannot read the nodelist %s\n", nodelist.c_str());

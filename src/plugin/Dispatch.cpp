@@ -8,7 +8,7 @@
 
 const char* const NoneText = "<none>";
 
-int32_t CopyToHostBuffer(const std::string& text, char* buffer, int32_t size, TWritableProbe canWrite) {
+int32_t CopyToHostBuffer(std::string_view text, char* buffer, int32_t size, TWritableProbe canWrite) noexcept {
     const int32_t length = static_cast<int32_t>(std::min<size_t>(text.size(), INT32_MAX));
     if (!buffer || size < 0) return length;
     const int32_t n = std::min(size, length);

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "plugin/Provider.h"
 
@@ -12,7 +13,7 @@ using TWritableProbe = bool (*)(void* buffer, size_t size);
 
 // Length with a null buffer or negative size; otherwise the bytes copied, 0 when
 // the host buffer cannot be written. Never writes a terminating zero.
-int32_t CopyToHostBuffer(const std::string& text, char* buffer, int32_t size, TWritableProbe canWrite);
+int32_t CopyToHostBuffer(std::string_view text, char* buffer, int32_t size, TWritableProbe canWrite) noexcept;
 
 // The macro handlers as the dispatcher sees them.
 class TMacroHandlers {

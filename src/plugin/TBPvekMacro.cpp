@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "common/Tools.h"
 #include "datetime/DateTime.h"
@@ -54,13 +55,9 @@ private:
 
 std::unique_ptr<TPluginHandlers> Plugin;
 
-int32_t HandOut(const std::string& text, char* buffer, int32_t size) {
+// Hands a text to the host without allocating, so nothing can throw across the export.
+int32_t HandOut(std::string_view text, char* buffer, int32_t size) {
     return CopyToHostBuffer(text, buffer, size, IsHostBufferWritable);
-}
-
-const std::string& VersionTextOrEmpty() {
-    static const std::string empty;
-    return Plugin ? Plugin->Version : empty;
 }
 
 }  // namespace
@@ -90,7 +87,7 @@ int32_t __stdcall TBP_GetName(char* buffer, int32_t size) {
     return HandOut(PluginName, buffer, size);
 }
 int32_t __stdcall TBP_GetVersion(char* buffer, int32_t size) {
-    return HandOut(VersionTextOrEmpty(), buffer, size);
+    return HandOut(Plugin ? std::string_view(Plugin->Version) : std::string_view(), buffer, size);
 }
 int32_t __stdcall TBP_GetStatus() { return 0; }
 int32_t __stdcall TBP_NeedConfig() { return 1; }
@@ -106,7 +103,7 @@ int32_t __stdcall TBP_GetMacroList(char* buffer, int32_t size) {
 }
 
 int32_t __stdcall TBP_GetInfo(char* buffer, int32_t size) {
-    return Plugin ? HandOut(Plugin->InfoPage, buffer, size) : HandOut(std::string(), buffer, size);
+    return HandOut(Plugin ? std::string_view(Plugin->InfoPage) : std::string_view(), buffer, size);
 }
 
 int32_t __stdcall TBP_ExecMacro(const char* name, int32_t nameLength, ITBPDataProvider* result,

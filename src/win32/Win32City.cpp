@@ -16,17 +16,25 @@ TSectionReadStats LastStats;
 constexpr size_t MaxProfileBuffer = size_t(64) << 20;
 constexpr size_t MaxSectionChars = size_t(32) << 20;
 
-// One value by key, as the plain reading gets it. A result of size - 2 or more may be
-// cut (quote stripping shortens a cut value by one), so the buffer grows until it is not.
+// Calls read(buffer, size) with a buffer that doubles up to limit until the result is
+// surely whole: a result of size - 2 or more may be cut (quote stripping shortens a cut
+// value by one). Returns the length read.
+template <typename TChar, typename TRead>
+size_t ReadGrowing(std::vector<TChar>& buffer, size_t limit, TRead read) {
+    for (;;) {
+        const DWORD n = read(buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (n + 2 < buffer.size() || buffer.size() >= limit) return std::min<size_t>(n, buffer.size() - 1);
+        buffer.resize(std::min(buffer.size() * 2, limit));
+    }
+}
+
+// One value by key, as the plain reading gets it.
 std::string ReadProfileValue(const std::string& path, const std::string& section, const std::string& key) {
     std::vector<char> buffer(1024);
-    for (;;) {
-        const DWORD n = GetPrivateProfileStringA(section.c_str(), key.c_str(), "", buffer.data(),
-                                                 static_cast<DWORD>(buffer.size()), path.c_str());
-        if (n + 2 < buffer.size() || buffer.size() >= MaxProfileBuffer)
-            return std::string(buffer.data(), std::min<size_t>(n, buffer.size() - 1));
-        buffer.resize(buffer.size() * 2);
-    }
+    const size_t length = ReadGrowing(buffer, MaxProfileBuffer, [&](char* data, DWORD size) {
+        return GetPrivateProfileStringA(section.c_str(), key.c_str(), "", data, size, path.c_str());
+    });
+    return std::string(buffer.data(), length);
 }
 
 // The strings of a double-zero-terminated list, up to its returned length; empty ones skipped.
@@ -121,41 +129,30 @@ std::string ProfilePath(const std::string& path) {
     return n > 0 && n < MAX_PATH ? std::string(directory, n) + "\\" + path : path;
 }
 
-std::vector<wchar_t> ReadSectionText(const std::string& path, const std::string& section, size_t& length) {
-    const std::wstring widePath = ToWide(path), wideSection = ToWide(section);
-    // A section never holds more characters than its file has bytes: one read is enough.
-    size_t size = size_t(4) << 10;
+// A first buffer size for reading from a file: a section or key list never holds more
+// characters than the file has bytes, so one read is usually enough.
+size_t FirstBufferSize(const std::string& path, size_t least, size_t limit) {
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (GetFileAttributesExA(ProfilePath(path).c_str(), GetFileExInfoStandard, &data) && !data.nFileSizeHigh)
-        size = std::max<size_t>(size, std::min<size_t>(data.nFileSizeLow + 16, MaxSectionChars));
-    std::vector<wchar_t> buffer(size);
-    for (;;) {
-        const DWORD n = GetPrivateProfileSectionW(wideSection.c_str(), buffer.data(),
-                                                  static_cast<DWORD>(buffer.size()), widePath.c_str());
-        if (n + 2 < buffer.size() || buffer.size() >= MaxSectionChars) {
-            length = std::min<size_t>(n, buffer.size() - 1);
-            return buffer;
-        }
-        buffer.resize(std::min(buffer.size() * 2, MaxSectionChars));
-    }
+        return std::max<size_t>(least, std::min<size_t>(data.nFileSizeLow + 16, limit));
+    return least;
 }
 
-// The platform's key list, past empty names. Zero-terminated names and their count.
+std::vector<wchar_t> ReadSectionText(const std::string& path, const std::string& section, size_t& length) {
+    const std::wstring widePath = ToWide(path), wideSection = ToWide(section);
+    std::vector<wchar_t> buffer(FirstBufferSize(path, size_t(4) << 10, MaxSectionChars));
+    length = ReadGrowing(buffer, MaxSectionChars, [&](wchar_t* data, DWORD size) {
+        return GetPrivateProfileSectionW(wideSection.c_str(), data, size, widePath.c_str());
+    });
+    return buffer;
+}
+
+// The platform's key list, past empty names.
 std::vector<std::string> ReadKeyList(const std::string& path, const std::string& section) {
-    std::vector<char> keys(size_t(64) << 10);
-    size_t length = 0;
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (GetFileAttributesExA(ProfilePath(path).c_str(), GetFileExInfoStandard, &data) && !data.nFileSizeHigh)
-        keys.resize(std::max<size_t>(keys.size(), std::min<size_t>(data.nFileSizeLow + 16, MaxProfileBuffer)));
-    for (;;) {
-        const DWORD n = GetPrivateProfileStringA(section.c_str(), nullptr, "", keys.data(),
-                                                 static_cast<DWORD>(keys.size()), path.c_str());
-        if (n + 2 < keys.size() || keys.size() >= MaxProfileBuffer) {
-            length = std::min<size_t>(n, keys.size() - 1);
-            break;
-        }
-        keys.resize(std::min(keys.size() * 2, MaxProfileBuffer));
-    }
+    std::vector<char> keys(FirstBufferSize(path, size_t(64) << 10, MaxProfileBuffer));
+    const size_t length = ReadGrowing(keys, MaxProfileBuffer, [&](char* data, DWORD size) {
+        return GetPrivateProfileStringA(section.c_str(), nullptr, "", data, size, path.c_str());
+    });
     std::vector<std::string> names;
     for (std::string_view key : SplitList(keys.data(), length)) names.emplace_back(key);
     return names;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "win32/Win32Locale.h"
 #include "win32/Win32Module.h"
 
 namespace {
@@ -290,26 +291,7 @@ TSectionLines TWin32CityPlatform::ReadSection(const std::string& path, const std
     return read;
 }
 
-std::string TWin32CityPlatform::SortKey(const std::string& text) {
-    const DWORD flags = LCMAP_SORTKEY | NORM_IGNORECASE;
-    char small[256];
-    // The platform takes no empty text with a length; the terminated empty text is the same.
-    const char* source = text.empty() ? "" : text.data();
-    const int length = text.empty() ? -1 : static_cast<int>(text.size());
-    int n = LCMapStringA(LOCALE_USER_DEFAULT, flags, source, length, small, sizeof small);
-    if (n > 0) return std::string(small, n);
-    n = LCMapStringA(LOCALE_USER_DEFAULT, flags, source, length, nullptr, 0);
-    if (n > 0) {
-        std::string key(n, '\0');
-        n = LCMapStringA(LOCALE_USER_DEFAULT, flags, source, length, &key[0], n);
-        if (n > 0) {
-            key.resize(n);
-            return key;
-        }
-    }
-    // No key from the platform: after every real key, equal only to the same bytes.
-    return std::string(2, '\xFF') + text;
-}
+std::string TWin32CityPlatform::SortKey(const std::string& text) { return CaseBlindSortKey(text); }
 
 std::vector<std::string> ReadSectionKeyByKey(const std::string& path, const std::string& section) {
     std::vector<std::string> lines;

@@ -91,13 +91,6 @@ std::string CityFile(const std::vector<TNode>& nodes, size_t count) {
     return text;
 }
 
-class TBenchPlatform : public TWin32CityPlatform {
-public:
-    explicit TBenchPlatform(std::string modulePath) : Module(std::move(modulePath)) {}
-    std::string OwnModulePath() override { return Module; }
-    std::string Module;
-};
-
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
@@ -105,8 +98,8 @@ double Median(std::vector<double> values) {
 
 // The first lookup on a fresh module state: the full load of the lists.
 double FirstLookup(const std::string& module, const std::string& address, std::string& city) {
-    TBenchPlatform platform(module);
-    TCityLookup lookup(platform);
+    TWin32CityPlatform platform;
+    TCityLookup lookup(platform, module);
     const double start = Now();
     city = lookup.LookupCity(address);
     return Now() - start;
@@ -114,10 +107,10 @@ double FirstLookup(const std::string& module, const std::string& address, std::s
 
 // Median cost of a later lookup, over addresses of the list with a point added.
 double LaterLookup(const std::string& module, const std::vector<TNode>& nodes, size_t& indexSize, int& found) {
-    TBenchPlatform platform(module);
-    TCityLookup lookup(platform);
+    TWin32CityPlatform platform;
+    TCityLookup lookup(platform, module);
     lookup.LookupCity("1:1/1");
-    indexSize = lookup.IndexSize();
+    indexSize = lookup.Index().size();
     std::vector<double> times;
     found = 0;
     for (int i = 0; i < 3000; ++i) {
@@ -158,13 +151,13 @@ int main(int argc, char** argv) {
 
     TWin32CityPlatform platform;
     double start = Now();
-    const size_t sectionLines = platform.ReadSection(full, "City").Lines.size();
+    const TSectionLines section = ReadIniSection(platform, full, "City");
     const double sectionRead = Now() - start;
     std::printf("  of which the section read: %.1f ms for %u lines, %u keys read singly\n", sectionRead * 1e3,
-                unsigned(sectionLines), unsigned(LastSectionReadStats().KeysReadSingly));
+                unsigned(section.Lines.size()), unsigned(section.KeysReadSingly));
 
     start = Now();
-    const std::vector<std::string> plain = ReadSectionKeyByKey(full, "City");
+    const std::vector<std::string> plain = ReadIniSectionKeyByKey(platform, full, "City");
     const double keyByKey = Now() - start;
     std::printf("key-by-key reading of the same file: %.1f ms for %u lines (%.3f ms a key)\n", keyByKey * 1e3,
                 unsigned(plain.size()), keyByKey * 1e3 / double(plain.size()));

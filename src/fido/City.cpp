@@ -66,13 +66,9 @@ std::vector<TCityEntry> MakeSortedEntries(TCityPlatform& platform, std::vector<s
 TIni::TIni(TCityPlatform& platform, std::string fileName) : FileName(std::move(fileName)), Platform(platform) {}
 
 void TIni::Load() {
-    TSectionLines read = Platform.ReadSection(FileName, CityFileSection);
+    TSectionLines read = ReadIniSection(Platform, FileName, CityFileSection);
     Complete = read.Complete;
-    std::vector<TCityEntry> entries = MakeSortedEntries(Platform, std::move(read.Lines));
-    Changed = entries.size() != EntryList.size() ||
-              !std::equal(entries.begin(), entries.end(), EntryList.begin(),
-                          [](const TCityEntry& a, const TCityEntry& b) { return a.Line == b.Line; });
-    EntryList = std::move(entries);
+    EntryList = MakeSortedEntries(Platform, std::move(read.Lines));
 }
 
 int32_t TIni::StampAfterLoad() { return Complete ? Platform.FileStamp(FileName) : 0; }
@@ -88,7 +84,8 @@ void TIniList::Clear() {
     while (!Items.empty()) Items.pop_back();
 }
 
-TCityLookup::TCityLookup(TCityPlatform& platform) : Platform(platform) {}
+TCityLookup::TCityLookup(TCityPlatform& platform, const std::string& modulePath)
+    : Platform(platform), MainIni(MainIniPath(modulePath)) {}
 
 void TCityLookup::EnsureCityIndex() {
     try {
@@ -103,26 +100,26 @@ void TCityLookup::EnsureCityIndex() {
 }
 
 void TCityLookup::UpdateIndex() {
-    const std::string mainIni = MainIniPath(Platform.OwnModulePath());
-    const int32_t stamp = mainIni.empty() ? MissingFileStamp : Platform.FileStamp(mainIni);
+    const int32_t stamp = MainIni.empty() ? MissingFileStamp : Platform.FileStamp(MainIni);
     if (stamp != MainIniStamp) {
-        FullLoad(mainIni, stamp);
+        FullLoad(stamp);
         return;
     }
-    bool changed = false;
+    bool reloaded = false;
     for (size_t i = 0; i < CityFiles.Count(); ++i)
-        if (!CityFiles[i].Refresh() && CityFiles[i].EntriesChanged()) changed = true;
-    // A new stamp with the same lines leaves the index as it is.
-    if (changed) RebuildIndex();
+        if (!CityFiles[i].Refresh()) reloaded = true;
+    // A reload replaces the file's entries, even when its lines are the same, and the
+    // index points into them.
+    if (reloaded) RebuildIndex();
 }
 
-void TCityLookup::FullLoad(const std::string& mainIni, int32_t stamp) {
+void TCityLookup::FullLoad(int32_t stamp) {
     MainIniStamp = stamp;
     FirstByKey.clear();
     CityIndex.clear();
     std::vector<TCityEntry> files;
-    if (!mainIni.empty()) {
-        TSectionLines read = Platform.ReadSection(mainIni, MainIniFilesSection);
+    if (!MainIni.empty()) {
+        TSectionLines read = ReadIniSection(Platform, MainIni, MainIniFilesSection);
         // An unreadable main ini is tried again on the next lookup.
         if (!read.Complete) MainIniStamp = 0;
         files = MakeSortedEntries(Platform, std::move(read.Lines));
@@ -246,11 +243,4 @@ std::string TCityLookup::LookupCity(const std::string& address) {
     const size_t comment = result.find(';');
     if (comment != std::string::npos) result.erase(comment);
     return TrimBlanks(result);
-}
-
-std::vector<std::string> TCityLookup::IndexLines() const {
-    std::vector<std::string> lines;
-    lines.reserve(CityIndex.size());
-    for (const TCityEntry* entry : CityIndex) lines.push_back(entry->Line);
-    return lines;
 }

@@ -10,25 +10,15 @@
 #include <unordered_map>
 #include <vector>
 
-// A section as read: its key=value lines, and whether the file could be read at all
-// (a missing file or section reads completely as nothing; a locked file does not).
-struct TSectionLines {
-    std::vector<std::string> Lines;
-    bool Complete = true;
-};
+#include "fido/IniSection.h"
 
-// What the lookup needs from the platform.
-class TCityPlatform {
+// What the lookup needs from the platform: the profile reading, file stamps and the
+// locale's case-blind collation.
+class TCityPlatform : public TProfileReader {
 public:
-    virtual ~TCityPlatform() = default;
-    // The library's own file; empty when the platform cannot tell.
-    virtual std::string OwnModulePath() = 0;
     // Last-write time in local time, packed as DOS date (high word) and time (low word);
     // -1 for a missing file, a directory or a failure.
     virtual int32_t FileStamp(const std::string& path) = 0;
-    // The section as key=value lines, in key order, exactly as reading the key list
-    // and then each key's value gives them. Missing file or section: no lines.
-    virtual TSectionLines ReadSection(const std::string& path, const std::string& section) = 0;
     // Bytes whose memcmp order and equality are those of the locale's case-blind comparison.
     virtual std::string SortKey(const std::string& text) = 0;
 };
@@ -80,8 +70,6 @@ public:
     int32_t StampAfterLoad();
 
     const std::vector<TCityEntry>& Entries() const { return EntryList; }
-    // Whether the last load changed the lines.
-    bool EntriesChanged() const { return Changed; }
 
     std::string FileName;
     int32_t Stamp = 0;
@@ -90,7 +78,6 @@ private:
     TCityPlatform& Platform;
     std::vector<TCityEntry> EntryList;
     bool Complete = true;
-    bool Changed = false;
 };
 
 // Owns its TIni objects; clearing frees them from the last to the first.
@@ -113,7 +100,8 @@ private:
 // The module state of the lookup and its operations.
 class TCityLookup {
 public:
-    explicit TCityLookup(TCityPlatform& platform);
+    // The main ini lies beside the module at modulePath; without a path there is none.
+    TCityLookup(TCityPlatform& platform, const std::string& modulePath);
     TCityLookup(const TCityLookup&) = delete;
     TCityLookup& operator=(const TCityLookup&) = delete;
 
@@ -123,15 +111,14 @@ public:
     // If anything throws on the way, the index is left empty and the next call loads afresh.
     void EnsureCityIndex();
 
-    // The combined index in sorted order, as lines.
-    std::vector<std::string> IndexLines() const;
-    size_t IndexSize() const { return CityIndex.size(); }
+    // The combined index in sorted order; valid until the next lookup.
+    const std::vector<const TCityEntry*>& Index() const { return CityIndex; }
     const TIniList& Files() const { return CityFiles; }
     int32_t IniStamp() const { return MainIniStamp; }
 
 private:
     void UpdateIndex();
-    void FullLoad(const std::string& mainIni, int32_t stamp);
+    void FullLoad(int32_t stamp);
     void RebuildIndex();
     // The value of the first index line whose key equals the text, if any.
     const TCityEntry* FindKey(const std::string& key);
@@ -139,6 +126,8 @@ private:
     size_t Weight(std::string_view text);
 
     TCityPlatform& Platform;
+    const std::string MainIni;
+    // Points into the entries of CityFiles: rebuilt whenever any of them is loaded.
     std::vector<const TCityEntry*> CityIndex;
     TIniList CityFiles;
     int32_t MainIniStamp = 0;

@@ -21,7 +21,8 @@ namespace {
 
 class TPluginHandlers : public TMacroHandlers {
 public:
-    TPluginHandlers() : Lookup(CityPlatform) {}
+    // The library's own path is read once, at load.
+    TPluginHandlers() : ModulePath(Win32OwnModulePath()), Lookup(CityPlatform, ModulePath) {}
 
     std::string CurrentDateTime() override { return CurrentRfcDateTime(Clock); }
     std::string Swatch(const std::string& dateTime) override { return FormatSwatchTime(dateTime); }
@@ -34,7 +35,7 @@ public:
     std::string VersionText() override { return Version; }
 
     void BuildIdentity() {
-        Version = OwnVersionText(Versions, VersionTextPattern);
+        Version = OwnVersionText(Versions, ModulePath, VersionTextPattern);
         InfoPage = BuildInfoPage(Version);
     }
     void FreeIdentity() {
@@ -46,6 +47,7 @@ public:
     std::string InfoPage;
 
 private:
+    const std::string ModulePath;
     // The city lists' state comes first at load and goes last at unload.
     TWin32CityPlatform CityPlatform;
     TCityLookup Lookup;

@@ -2,8 +2,7 @@
 
 const char* const DllNotFoundText = "<dll not found>";
 
-std::string OwnVersionText(TVersionSource& source, const std::string& pattern) {
-    const std::string path = source.OwnModulePath();
-    if (path.empty()) return DllNotFoundText;
-    return ExpandVersionPattern(source, path, pattern);
+std::string OwnVersionText(TVersionSource& source, const std::string& modulePath, const std::string& pattern) {
+    if (modulePath.empty()) return DllNotFoundText;
+    return ExpandVersionPattern(source, modulePath, pattern);
 }

@@ -6,5 +6,6 @@
 
 extern const char* const DllNotFoundText;
 
-// The pattern expanded against the library's own file, or "<dll not found>".
-std::string OwnVersionText(TVersionSource& source, const std::string& pattern);
+// The pattern expanded against the library's own file, or "<dll not found>" when its
+// path is not known.
+std::string OwnVersionText(TVersionSource& source, const std::string& modulePath, const std::string& pattern);

@@ -21,8 +21,6 @@ struct TVersionInfo {
 class TVersionSource {
 public:
     virtual ~TVersionSource() = default;
-    // The library's own file, empty when the platform cannot tell.
-    virtual std::string OwnModulePath() = 0;
     // Fills info from the file's version resource; false (info untouched) when unreadable.
     virtual bool ReadVersionInfo(const std::string& path, TVersionInfo& info) = 0;
 };

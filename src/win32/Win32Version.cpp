@@ -4,9 +4,6 @@
 
 #include <vector>
 
-#include "win32/Win32Module.h"
-
-std::string TWin32VersionSource::OwnModulePath() { return Win32OwnModulePath(); }
 
 namespace {
 

@@ -4,6 +4,5 @@
 
 class TWin32VersionSource : public TVersionSource {
 public:
-    std::string OwnModulePath() override;
     bool ReadVersionInfo(const std::string& path, TVersionInfo& info) override;
 };

@@ -20,15 +20,13 @@ public:
         bool Locked = false;
     };
 
-    std::string ModulePath = "C:\\Mail\\Plugins\\TBPvekMacro.tbp";
     std::map<std::string, TFile> Files;
     std::map<std::string, int> Reads;
+    size_t ValueReads = 0;
     size_t SortKeyCalls = 0;
     size_t SortKeyBytes = 0;
     bool Failing = false;
     std::string FailingPath;
-
-    std::string OwnModulePath() override { return ModulePath; }
 
     int32_t FileStamp(const std::string& path) override {
         const auto found = Files.find(path);
@@ -36,19 +34,54 @@ public:
         return found->second.Stamp;
     }
 
-    TSectionLines ReadSection(const std::string& path, const std::string& section) override {
+    // Every section read starts here.
+    TFileAccess Access(const std::string& path) override {
         ++Reads[path];
         if (Failing && path == FailingPath) throw std::bad_alloc();
-        TSectionLines read;
         const auto found = Files.find(path);
-        if (found == Files.end() || found->second.Directory) return read;
-        if (found->second.Locked) {
-            read.Complete = false;
-            return read;
+        if (found == Files.end() || found->second.Directory) return TFileAccess::Missing;
+        return found->second.Locked ? TFileAccess::Unreadable : TFileAccess::Readable;
+    }
+
+    // The profile functions of a single-byte code page that widens bytes as they are.
+    std::u16string SectionText(const std::string& path, const std::string& section) override {
+        std::u16string text;
+        for (const std::string& line : Lines(path, section)) text += ToWide(line) + u'\0';
+        return text;
+    }
+    std::vector<std::string> KeyList(const std::string& path, const std::string& section) override {
+        std::vector<std::string> keys;
+        for (const std::string& line : Lines(path, section)) {
+            const size_t equals = line.find('=');
+            if (equals != std::string::npos && equals > 0) keys.push_back(line.substr(0, equals));
         }
-        const auto lines = found->second.Sections.find(section);
-        if (lines != found->second.Sections.end()) read.Lines = lines->second;
-        return read;
+        return keys;
+    }
+    std::string Value(const std::string& path, const std::string& section, const std::string& key) override {
+        ++ValueReads;
+        for (const std::string& line : Lines(path, section)) {
+            const size_t equals = line.find('=');
+            if (equals == std::string::npos || Folded(line.substr(0, equals)) != Folded(key)) continue;
+            std::string value = line.substr(equals + 1);
+            if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
+                value = value.substr(1, value.size() - 2);
+            return value;
+        }
+        return {};
+    }
+    std::string ToAnsi(std::u16string_view text) override { return std::string(text.begin(), text.end()); }
+    std::u16string ToWide(std::string_view text) override {
+        std::u16string wide;
+        for (char c : text) wide += char16_t(static_cast<unsigned char>(c));
+        return wide;
+    }
+    std::u16string Fold(std::u16string_view text, bool upper) override {
+        std::u16string folded(text);
+        for (char16_t& c : folded) {
+            if (upper && c >= u'a' && c <= u'z') c = char16_t(c - u'a' + u'A');
+            if (!upper && c >= u'A' && c <= u'Z') c = char16_t(c - u'A' + u'a');
+        }
+        return folded;
     }
 
     std::string SortKey(const std::string& text) override {
@@ -66,6 +99,18 @@ public:
         return key;
     }
 
+    std::vector<std::string> Lines(const std::string& path, const std::string& section) const {
+        const auto found = Files.find(path);
+        if (found == Files.end()) return {};
+        const auto lines = found->second.Sections.find(section);
+        return lines == found->second.Sections.end() ? std::vector<std::string>() : lines->second;
+    }
+    static std::string Folded(std::string text) {
+        for (char& c : text)
+            if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        return text;
+    }
+
     // Writes a file and moves its stamp on, as a save would.
     void Write(const std::string& path, const std::string& section, std::vector<std::string> lines) {
         TFile& file = Files[path];
@@ -74,6 +119,12 @@ public:
         ++file.Stamp;
     }
 };
+
+std::vector<std::string> IndexLines(const TCityLookup& lookup) {
+    std::vector<std::string> lines;
+    for (const TCityEntry* entry : lookup.Index()) lines.push_back(entry->Line);
+    return lines;
+}
 
 const std::string MainIni = "C:\\Mail\\Plugins\\TBPvekMacro.ini";
 
@@ -85,7 +136,7 @@ protected:
     }
 
     TFakeCityPlatform Platform;
-    TCityLookup Lookup{Platform};
+    TCityLookup Lookup{Platform, "C:\\Mail\\Plugins\\TBPvekMacro.tbp"};
 };
 
 TEST(MainIniPathTest, ReplacesTheFileNamesExtension) {
@@ -139,14 +190,14 @@ TEST_F(CityTest, WithoutMainIniEveryLookupIsEmpty) {
     EXPECT_EQ(Lookup.LookupCity("2:5020/123"), "");
     EXPECT_EQ(Lookup.IniStamp(), MissingFileStamp);
     EXPECT_EQ(Lookup.LookupCity("x@h.d.t"), "");
-    EXPECT_EQ(Lookup.IndexSize(), 0u);
+    EXPECT_EQ(Lookup.Index().size(), 0u);
 }
 
 TEST_F(CityTest, WithoutModulePathNothingIsRead) {
-    Platform.ModulePath.clear();
+    TCityLookup lookup(Platform, "");
     SetCityFiles({"a=C:\\c.ini"});
     SetCities("C:\\c.ini", {"2=Earth"});
-    EXPECT_EQ(Lookup.LookupCity("2:5020"), "");
+    EXPECT_EQ(lookup.LookupCity("2:5020"), "");
     EXPECT_TRUE(Platform.Reads.empty());
 }
 
@@ -237,9 +288,9 @@ TEST_F(CityTest, TheAlphabeticallyFirstValueWinsWhateverTheFileOrder) {
                                    : std::vector<std::string>{"a=C:\\moscow.ini", "b=C:\\berlin.ini"});
         platform.Write("C:\\berlin.ini", "City", {"2:5020=Berlin"});
         platform.Write("C:\\moscow.ini", "City", {"2:5020=Moscow"});
-        TCityLookup lookup(platform);
+        TCityLookup lookup(platform, "C:\\Mail\\Plugins\\TBPvekMacro.tbp");
         EXPECT_EQ(lookup.LookupCity("2:5020/1"), "Berlin") << berlinFirst;
-        EXPECT_EQ(lookup.IndexLines(), (std::vector<std::string>{"2:5020=Berlin", "2:5020=Moscow"}));
+        EXPECT_EQ(IndexLines(lookup), (std::vector<std::string>{"2:5020=Berlin", "2:5020=Moscow"}));
     }
 }
 
@@ -249,7 +300,7 @@ TEST_F(CityTest, EqualLinesAreKeptOnceFromTheFirstFile) {
     SetCities("C:\\lower.ini", {"2:5020=moscow", "2:5020=Moscow"});
     SetCities("C:\\upper.ini", {"2:5020=MOSCOW"});
     EXPECT_EQ(Lookup.LookupCity("2:5020"), "MOSCOW");
-    EXPECT_EQ(Lookup.IndexLines(), (std::vector<std::string>{"2:5020=MOSCOW"}));
+    EXPECT_EQ(IndexLines(Lookup), (std::vector<std::string>{"2:5020=MOSCOW"}));
     ASSERT_EQ(Lookup.Files().Count(), 2u);
     EXPECT_EQ(Lookup.Files()[0].FileName, "C:\\upper.ini");
     EXPECT_EQ(Lookup.Files()[1].Entries().size(), 1u);
@@ -261,8 +312,9 @@ TEST_F(CityTest, FilesAreTakenInSortedOrderAndANameTakesItsFirstPath) {
     Lookup.EnsureCityIndex();
     std::vector<std::string> names;
     for (size_t i = 0; i < Lookup.Files().Count(); ++i) names.push_back(Lookup.Files()[i].FileName);
-    // "Z=C:\\Z.INI" equals "z=C:\\z.ini" ignoring case and is taken once; "B=..." takes b's path.
-    EXPECT_EQ(names, (std::vector<std::string>{"C:\\one.ini", "C:\\one.ini", "C:\\m.ini", "C:\\z.ini"}));
+    // A read by key gives "B" the path of the first "b" line, as it gives "Z" that of "z";
+    // the lines are then equal ignoring case and taken once.
+    EXPECT_EQ(names, (std::vector<std::string>{"C:\\one.ini", "C:\\m.ini", "C:\\z.ini"}));
 }
 
 TEST_F(CityTest, LaterCallsReadOnlyWhatChanged) {
@@ -286,7 +338,7 @@ TEST_F(CityTest, LaterCallsReadOnlyWhatChanged) {
     EXPECT_EQ(Platform.Reads["C:\\a.ini"], 1);
     EXPECT_EQ(Platform.Reads["C:\\b.ini"], 2);
     EXPECT_EQ(Lookup.Files()[1].Stamp, Platform.FileStamp("C:\\b.ini"));
-    EXPECT_EQ(Lookup.IndexLines(), (std::vector<std::string>{"1=One", "2=Deux", "3=Trois"}));
+    EXPECT_EQ(IndexLines(Lookup), (std::vector<std::string>{"1=One", "2=Deux", "3=Trois"}));
 }
 
 TEST_F(CityTest, EveryChangedFileIsReadAgain) {
@@ -399,17 +451,29 @@ TEST_F(CityTest, AnUnreadableMainIniIsTriedAgainUntilItReads) {
     EXPECT_EQ(Lookup.IniStamp(), Platform.FileStamp(MainIni));
 }
 
-TEST_F(CityTest, ANewStampWithTheSameLinesKeepsTheIndex) {
-    SetCityFiles({"a=C:\\a.ini"});
-    SetCities("C:\\a.ini", {"1=One", "2=Two"});
-    EXPECT_EQ(Lookup.LookupCity("1"), "One");
-    ++Platform.Files["C:\\a.ini"].Stamp;
-    EXPECT_EQ(Lookup.LookupCity("2"), "Two");
-    EXPECT_EQ(Platform.Reads["C:\\a.ini"], 2);
-    EXPECT_FALSE(Lookup.Files()[0].EntriesChanged());
+// A save without changes still reloads the file, and the index must follow the new
+// entries rather than keep pointing into the old ones.
+TEST_F(CityTest, SavingAFileAgainUnchangedKeepsEveryAnswer) {
+    SetCityFiles({"a=C:\\a.ini", "b=C:\\b.ini"});
+    SetCities("C:\\a.ini", {"1=One", "2=Two", "2:5020=Moscow ; net"});
+    SetCities("C:\\b.ini", {"3=Three"});
+    const std::vector<std::pair<std::string, std::string>> answers = {
+        {"1:1/1", "One"}, {"2:5020/9", "Moscow"}, {"2:5030", "Two"}, {"3:3", "Three"}, {"4:4", ""}};
+    auto expectAnswers = [&](const char* when) {
+        for (const auto& [address, city] : answers) EXPECT_EQ(Lookup.LookupCity(address), city) << when;
+    };
+    expectAnswers("first load");
+    for (int save = 0; save < 3; ++save) {
+        ++Platform.Files["C:\\a.ini"].Stamp;
+        expectAnswers("a saved again");
+        ++Platform.Files["C:\\b.ini"].Stamp;
+        expectAnswers("b saved again");
+    }
+    EXPECT_EQ(Platform.Reads["C:\\a.ini"], 4);
+    EXPECT_EQ(IndexLines(Lookup), (std::vector<std::string>{"1=One", "2:5020=Moscow ; net", "2=Two", "3=Three"}));
     SetCities("C:\\a.ini", {"1=Uno", "2=Two"});
     EXPECT_EQ(Lookup.LookupCity("1"), "Uno");
-    EXPECT_TRUE(Lookup.Files()[0].EntriesChanged());
+    EXPECT_EQ(Lookup.LookupCity("2:5020"), "Two");
 }
 
 TEST_F(CityTest, AFailureHalfwayLeavesNothingStale) {
@@ -422,7 +486,7 @@ TEST_F(CityTest, AFailureHalfwayLeavesNothingStale) {
     Platform.Failing = true;
     Platform.FailingPath = "C:\\b.ini";
     EXPECT_THROW(Lookup.LookupCity("1"), std::bad_alloc);
-    EXPECT_EQ(Lookup.IndexSize(), 0u);
+    EXPECT_EQ(Lookup.Index().size(), 0u);
     EXPECT_EQ(Lookup.IniStamp(), 0);
     Platform.Failing = false;
     EXPECT_EQ(Lookup.LookupCity("1"), "Uno");
@@ -433,7 +497,7 @@ TEST_F(CityTest, AMissingCitySectionReadsAsEmpty) {
     SetCityFiles({"a=C:\\a.ini"});
     Platform.Write("C:\\a.ini", "Other", {"1=One"});
     EXPECT_EQ(Lookup.LookupCity("1"), "");
-    EXPECT_EQ(Lookup.IndexSize(), 0u);
+    EXPECT_EQ(Lookup.Index().size(), 0u);
 }
 
 TEST_F(CityTest, AHugeAddressOfSeparatorsIsCheapAndFindsNothing) {
@@ -486,7 +550,7 @@ TEST_F(CityTest, LinesWithoutEqualsOrWithAnEmptyKeyAreNeverFound) {
     SetCities("C:\\a.ini", {"2:5020", "=Nowhere", "2=Europe"});
     EXPECT_EQ(Lookup.LookupCity("2:5020"), "Europe");
     EXPECT_EQ(Lookup.LookupCity(""), "");
-    EXPECT_EQ(Lookup.IndexSize(), 3u);
+    EXPECT_EQ(IndexLines(Lookup), (std::vector<std::string>{"2=Europe"}));
 }
 
 TEST(TIniTest, LoadSortsAndRefreshFollowsTheStamp) {

@@ -61,7 +61,6 @@ public:
     std::map<std::string, TVersionInfo> Files;
     std::vector<std::string> Reads;
 
-    std::string OwnModulePath() override { return Module; }
     bool ReadVersionInfo(const std::string& path, TVersionInfo& info) override {
         Reads.push_back(path);
         auto it = Files.find(path);
@@ -91,10 +90,9 @@ TEST(OwnVersion, ExpandsAgainstTheLibraryOrSaysItIsNotFound) {
     own.ProductVersionMS = 6;
     own.ProductVersionLS = (5u << 16) | 12u;
     source.Files[source.Module] = own;
-    EXPECT_EQ(OwnVersionText(source, "#vma.#vmi/#vad.#vbd (Morvil/QTZ)"), "0.6/5.12 (Morvil/QTZ)");
-    source.Module.clear();
+    EXPECT_EQ(OwnVersionText(source, source.Module, "#vma.#vmi/#vad.#vbd (Morvil/QTZ)"), "0.6/5.12 (Morvil/QTZ)");
     source.Reads.clear();
-    EXPECT_EQ(OwnVersionText(source, "#vma"), "<dll not found>");
+    EXPECT_EQ(OwnVersionText(source, "", "#vma"), "<dll not found>");
     EXPECT_TRUE(source.Reads.empty());
 }
 

@@ -76,13 +76,25 @@ struct TTempDir {
     }
 };
 
-// The real platform with the library's path moved into a test directory.
-class TTestPlatform : public TWin32CityPlatform {
-public:
-    explicit TTestPlatform(std::string modulePath) : Module(std::move(modulePath)) {}
-    std::string OwnModulePath() override { return Module; }
-    std::string Module;
-};
+// The plain reading of a section with the profile functions alone: the key list, then
+// each key's value, with buffers large enough for every test file.
+std::vector<std::string> PlainSection(const std::string& path, const std::string& section) {
+    std::vector<char> buffer(size_t(8) << 20);
+    const DWORD size = static_cast<DWORD>(buffer.size());
+    const DWORD n = GetPrivateProfileStringA(section.c_str(), nullptr, "", buffer.data(), size, path.c_str());
+    std::vector<std::string> names;
+    for (size_t at = 0; at < n;) {
+        const std::string name(buffer.data() + at);
+        if (!name.empty()) names.push_back(name);
+        at += name.size() + 1;
+    }
+    std::vector<std::string> lines;
+    for (const std::string& name : names) {
+        const DWORD m = GetPrivateProfileStringA(section.c_str(), name.c_str(), "", buffer.data(), size, path.c_str());
+        lines.push_back(name + "=" + std::string(buffer.data(), m));
+    }
+    return lines;
+}
 
 int Compare(const std::string& a, const std::string& b) {
     return CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.data(), static_cast<int>(a.size()), b.data(),
@@ -125,12 +137,12 @@ class TPlainLookup {
 public:
     explicit TPlainLookup(const std::string& mainIni) {
         TPlainList files;
-        for (const std::string& line : ReadSectionKeyByKey(mainIni, "Files")) files.Add(line);
+        for (const std::string& line : PlainSection(mainIni, "Files")) files.Add(line);
         for (const std::string& line : files.Lines) {
             std::string path;
             files.Value(line.substr(0, line.find('=')), path);
             TPlainList entries;
-            for (const std::string& entry : ReadSectionKeyByKey(path, "City")) entries.Add(entry);
+            for (const std::string& entry : PlainSection(path, "City")) entries.Add(entry);
             for (const std::string& entry : entries.Lines) Index.Add(entry);
         }
     }
@@ -346,11 +358,11 @@ TEST(CityDiff, TheSectionReadEqualsTheKeyByKeyReading) {
         WriteBytes(path, text);
         // An old file stays in the platform's cache between reads by key.
         SetWriteTime(path, Shifted(WriteTime(path), -3600));
-        const TSectionLines fast = platform.ReadSection(path, "City");
-        single += LastSectionReadStats().KeysReadSingly;
+        const TSectionLines fast = ReadIniSection(platform, path, "City");
+        single += fast.KeysReadSingly;
         // The derived lines themselves are compared, not a fallback to the plain reading.
-        EXPECT_FALSE(LastSectionReadStats().Rejected) << path;
-        const std::vector<std::string> plain = ReadSectionKeyByKey(path, "City");
+        EXPECT_FALSE(fast.Rejected) << path;
+        const std::vector<std::string> plain = PlainSection(path, "City");
         EXPECT_TRUE(fast.Complete);
         ExpectSameLines(fast.Lines, plain, path);
         keys += plain.size();
@@ -381,11 +393,12 @@ TEST(CityDiff, HandMadeAwkwardFilesReadAlike) {
     for (size_t i = 0; i < files.size(); ++i) {
         const std::string path = dir.Path + "hand" + std::to_string(i) + ".ini";
         WriteBytes(path, files[i]);
-        ExpectSameLines(platform.ReadSection(path, "City").Lines, ReadSectionKeyByKey(path, "City"), path);
-        EXPECT_FALSE(LastSectionReadStats().Rejected) << path;
+        const TSectionLines fast = ReadIniSection(platform, path, "City");
+        ExpectSameLines(fast.Lines, PlainSection(path, "City"), path);
+        EXPECT_FALSE(fast.Rejected) << path;
     }
     // Keys after a line "=value" are kept; the plain list goes on past the empty name.
-    const std::vector<std::string> second = platform.ReadSection(dir.Path + "hand1.ini", "City").Lines;
+    const std::vector<std::string> second = ReadIniSection(platform, dir.Path + "hand1.ini", "City").Lines;
     EXPECT_NE(std::find(second.begin(), second.end(), "after=kept"), second.end());
     EXPECT_NE(std::find(second.begin(), second.end(), "AFTER=kept"), second.end());
 }
@@ -398,10 +411,11 @@ TEST(CityDiff, CleanListsAndRepeatedKeysNeedNoReadByKey) {
     for (int i = 0; i < 2000; ++i) text += "2:" + std::to_string(5000 + i % 50) + "/" + std::to_string(i) + "=Town\r\n";
     WriteBytes(path, text);
     SetWriteTime(path, Shifted(WriteTime(path), -3600));
-    const std::vector<std::string> lines = platform.ReadSection(path, "City").Lines;
-    EXPECT_EQ(LastSectionReadStats().KeysReadSingly, 0u);
-    EXPECT_FALSE(LastSectionReadStats().Rejected);
-    ExpectSameLines(lines, ReadSectionKeyByKey(path, "City"), path);
+    const TSectionLines read = ReadIniSection(platform, path, "City");
+    const std::vector<std::string>& lines = read.Lines;
+    EXPECT_EQ(read.KeysReadSingly, 0u);
+    EXPECT_FALSE(read.Rejected);
+    ExpectSameLines(lines, PlainSection(path, "City"), path);
     ASSERT_GE(lines.size(), 5u);
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 5),
               (std::vector<std::string>{"k1=first", "K1=first", "k1=first", "X=", "q=quoted"}));
@@ -415,7 +429,7 @@ TEST(CityDiff, AnEmptyFirstKeyLosesNothing) {
     // The platform's key list starts with the empty name and so reads as no keys at all.
     char keys[256];
     EXPECT_EQ(GetPrivateProfileStringA("City", nullptr, "", keys, sizeof keys, path.c_str()), 0u);
-    EXPECT_EQ(platform.ReadSection(path, "City").Lines, (std::vector<std::string>{"2:5020=Moscow", "2=Europe"}));
+    EXPECT_EQ(ReadIniSection(platform, path, "City").Lines, (std::vector<std::string>{"2:5020=Moscow", "2=Europe"}));
 }
 
 TEST(CityDiff, BinaryFilesReadAlikeWithoutHarm) {
@@ -433,10 +447,13 @@ TEST(CityDiff, BinaryFilesReadAlikeWithoutHarm) {
         const std::string path = dir.Path + "binary" + std::to_string(i) + ".bin";
         WriteBytes(path, header + bytes);
         SetWriteTime(path, Shifted(WriteTime(path), -3600));
-        const std::vector<std::string> plain = ReadSectionKeyByKey(path, "City");
-        ExpectSameLines(platform.ReadSection(path, "City").Lines, plain, path);
-        EXPECT_FALSE(LastSectionReadStats().Rejected) << path;
-        if (i < 4 && i % 2 == 0) EXPECT_GT(plain.size(), 100u) << path;
+        const std::vector<std::string> plain = PlainSection(path, "City");
+        const TSectionLines fast = ReadIniSection(platform, path, "City");
+        ExpectSameLines(fast.Lines, plain, path);
+        EXPECT_FALSE(fast.Rejected) << path;
+        if (i < 4 && i % 2 == 0) {
+            EXPECT_GT(plain.size(), 100u) << path;
+        }
     }
 }
 
@@ -488,7 +505,8 @@ class CityOnDisk : public ::testing::Test {
 protected:
     TTempDir Dir;
     std::string MainIni = Dir.Path + "plugin.ini";
-    TTestPlatform Platform{Dir.Path + "plugin.tbp"};
+    std::string Module = Dir.Path + "plugin.tbp";
+    TWin32CityPlatform Platform;
 
     std::string Path(const std::string& name) const { return Dir.Path + name; }
     // Writes a file and moves its last-write time clear of the previous one.
@@ -512,10 +530,12 @@ TEST_F(CityOnDisk, LookupsEqualThePlainLookup) {
              "\r\nself=" + MainIni + "\r\n";
     WriteBytes(MainIni, files);
 
-    TCityLookup lookup(Platform);
+    TCityLookup lookup(Platform, Module);
     lookup.EnsureCityIndex();
     const TPlainLookup plain(MainIni);
-    ASSERT_EQ(lookup.IndexLines(), plain.Index.Lines);
+    std::vector<std::string> index;
+    for (const TCityEntry* entry : lookup.Index()) index.push_back(entry->Line);
+    ASSERT_EQ(index, plain.Index.Lines);
     ASSERT_GT(plain.Index.Lines.size(), 300u);
 
     std::vector<std::string> addresses;
@@ -539,7 +559,7 @@ TEST_F(CityOnDisk, ChangedFilesAreReadAgain) {
     Save(Path("a.ini"), "[City]\r\n2:5020=Moscow\r\n", 0);
     Save(Path("b.ini"), "[City]\r\n2=Europe\r\n", 0);
     Save(MainIni, "[Files]\r\na=" + Path("a.ini") + "\r\n", 0);
-    TCityLookup lookup(Platform);
+    TCityLookup lookup(Platform, Module);
     EXPECT_EQ(lookup.LookupCity("2:5020/1"), "Moscow");
     EXPECT_EQ(lookup.LookupCity("2:5030/1"), "");
 
@@ -566,7 +586,7 @@ TEST_F(CityOnDisk, ALockedFileIsReadOnceItIsFree) {
     Save(Path("a.ini"), "[City]\r\n2:5020=Moscow\r\n", 0);
     Save(Path("b.ini"), "[City]\r\n2=Europe\r\n", 0);
     Save(MainIni, "[Files]\r\na=" + Path("a.ini") + "\r\nb=" + Path("b.ini") + "\r\n", 0);
-    TCityLookup lookup(Platform);
+    TCityLookup lookup(Platform, Module);
     const HANDLE lock =
         CreateFileA(Path("a.ini").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(lock, INVALID_HANDLE_VALUE);
@@ -586,7 +606,7 @@ TEST_F(CityOnDisk, BadFilesAndArgumentsDoNoHarm) {
          "[Files]\r\nbin=" + Path("binary.ini") + "\r\ngood=" + Path("good.ini") + "\r\ndir=" + Path("folder.ini") +
              "\r\nmissing=" + Path("missing.ini") + "\r\nself=" + MainIni + "\r\nempty=\r\n",
          0);
-    TCityLookup lookup(Platform);
+    TCityLookup lookup(Platform, Module);
     const std::string ftn = [] {
         std::string s = "2:5020/1";
         while (s.size() < (1u << 20)) s += ".1";
@@ -611,7 +631,7 @@ TEST_F(CityOnDisk, BadFilesAndArgumentsDoNoHarm) {
 
 TEST_F(CityOnDisk, AFolderInPlaceOfTheMainIniReadsAsNone) {
     CreateDirectoryA(MainIni.c_str(), nullptr);
-    TCityLookup lookup(Platform);
+    TCityLookup lookup(Platform, Module);
     EXPECT_EQ(lookup.LookupCity("2:5020/1"), "");
     EXPECT_EQ(lookup.IniStamp(), MissingFileStamp);
     RemoveDirectoryA(MainIni.c_str());

@@ -555,7 +555,7 @@ const std::string DatesPath = std::string(VEK_DATA_DIR) + "/mail/dates.txt";
 TEST(RealDates, ParsedValuesSurviveFormattingInGmt)
 {
     const std::vector<std::string> lines = ReadLines(DatesPath);
-    if (lines.empty()) GTEST_SKIP() << "no data at " << DatesPath;
+    REQUIRE_DATA_LINES(lines, DatesPath);
     const double none = std::numeric_limits<double>::quiet_NaN();
     int parsed = 0;
     for (const std::string& line : lines) {
@@ -578,7 +578,7 @@ TEST(RealDates, ParsedValuesSurviveFormattingInGmt)
 TEST(RealDates, CanonicalLinesMatchAnIndependentComputation)
 {
     const std::vector<std::string> lines = ReadLines(DatesPath);
-    if (lines.empty()) GTEST_SKIP() << "no data at " << DatesPath;
+    REQUIRE_DATA_LINES(lines, DatesPath);
     const std::regex canonical(
         "^(?:[A-Z][a-z]{2}, +)?([0-9]{1,2}) +(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) +"
         "([0-9]{4}) +([0-9]{2}):([0-9]{2}):([0-9]{2}) +([+-])([0-9]{2})([0-9]{2})(?: +\\(.*\\))?$");
@@ -615,7 +615,7 @@ TEST(RealDates, CanonicalLinesMatchAnIndependentComputation)
 TEST(RealDates, HandCheckedLines)
 {
     const std::vector<std::string> lines = ReadLines(DatesPath);
-    if (lines.empty()) GTEST_SKIP() << "no data at " << DatesPath;
+    REQUIRE_DATA_LINES(lines, DatesPath);
     struct {
         const char* Line;
         bool Ok;

@@ -79,7 +79,7 @@ TEST(FtnAddress, RealGatewayAddresses)
 {
     const std::string path = std::string(VEK_DATA_DIR) + "/mail/fidonet.txt";
     const std::vector<std::string> lines = ReadLines(path);
-    if (lines.empty()) GTEST_SKIP() << "no data at " << path;
+    REQUIRE_DATA_LINES(lines, path);
     const std::regex gateway("^[^@]*@(?:p([0-9]+)\\.)?f([0-9]+)\\.n([0-9]+)\\.z([0-9]+)\\.fidonet\\.org");
     const std::regex ftn("^[0-9]+:[0-9]+/[0-9]+(\\.[0-9]+)?$");
     int checked = 0;
@@ -104,7 +104,7 @@ TEST(FtnAddress, RealHandCheckedLines)
 {
     const std::string path = std::string(VEK_DATA_DIR) + "/mail/fidonet.txt";
     const std::vector<std::string> lines = ReadLines(path);
-    if (lines.empty()) GTEST_SKIP() << "no data at " << path;
+    REQUIRE_DATA_LINES(lines, path);
     struct {
         const char* Line;
         const char* Want;

@@ -496,7 +496,15 @@ TEST(CityDiff, SortKeysOrderAndEqualLikeCompareString) {
     EXPECT_EQ(byCompare, byKey);
     // Case alone never makes a difference.
     EXPECT_EQ(platform.SortKey("H.D.T"), platform.SortKey("h.d.t"));
-    EXPECT_EQ(platform.SortKey("\xC4rger"), platform.SortKey("\xE4RGER"));
+    // Letters above 127 that the code page itself pairs by case, whichever code page it is.
+    for (int c = 0x80; c < 0x100; ++c) {
+        if (IsDBCSLeadByte(static_cast<BYTE>(c))) continue;
+        char upper[2] = {static_cast<char>(c), 0};
+        CharUpperBuffA(upper, 1);
+        if (upper[0] == static_cast<char>(c) || IsDBCSLeadByte(static_cast<BYTE>(upper[0]))) continue;
+        EXPECT_EQ(platform.SortKey(std::string(1, char(c)) + "rger"), platform.SortKey(upper + std::string("RGER")))
+            << c;
+    }
     EXPECT_NE(platform.SortKey("2:5020"), platform.SortKey("2:5021"));
 }
 
@@ -623,7 +631,8 @@ TEST_F(CityOnDisk, BadFilesAndArgumentsDoNoHarm) {
         {std::string(1 << 20, 'x'), ""},
         {ftn, "Moscow"},
         {std::string(1 << 20, 'x') + "@d.t", "Somewhere"},
-        {std::string(1 << 19, '\xAD') + "2:5020", "Moscow"},
+        // A soft hyphen weighs nothing where the code page has one.
+        {std::string(1 << 19, '\xAD') + "2:5020", Compare("\xAD" "2:5020", "2:5020") == 0 ? "Moscow" : ""},
     };
     for (const TRow& row : rows) EXPECT_EQ(lookup.LookupCity(row.Address), row.City) << Shown(row.Address);
     EXPECT_EQ(lookup.Files().Count(), 6u);

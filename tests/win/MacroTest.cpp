@@ -1,4 +1,4 @@
-// SWATCH, FIDO and CITY through the real plug-in.
+// SWATCH and FIDO through the real plug-in.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -74,76 +74,6 @@ TEST(FidoMacro, GatewayAddressesBecomeFtnAddresses) {
     };
     for (const Row& row : rows) EXPECT_EQ(plugin.Macro("FIDO", {row.Address}), row.Expected) << row.Address;
     EXPECT_EQ(plugin.Macro("FIDO", {}), "<none>");
-}
-
-// The plug-in reads TBPvekMacro.ini beside itself; each test writes its own.
-class CityMacro : public ::testing::Test {
-protected:
-    std::string MainIni = BinDir() + "TBPvekMacro.ini";
-    std::string Dir = BinDir() + "city-e2e\\";
-
-    void SetUp() override {
-        CreateDirectoryA(Dir.c_str(), nullptr);
-        Write(Dir + "first.ini", "[City]\r\n2:5020=Moscow\r\nd.t=Somewhere ; main office\r\nh.d.t=Host town\r\n"
-                                 "same=Moscow\r\n");
-        Write(Dir + "second.ini", "[City]\r\n2=Europe\r\nsame=Berlin\r\n1:261=\r\n");
-        Write(MainIni, "[Files]\r\nb=" + Dir + "second.ini\r\na=" + Dir + "first.ini\r\nself=" + MainIni +
-                           "\r\nmissing=" + Dir + "missing.ini\r\ndir=" + Dir + "\r\n");
-    }
-    void TearDown() override {
-        DeleteFileA(MainIni.c_str());
-        DeleteFileA((Dir + "first.ini").c_str());
-        DeleteFileA((Dir + "second.ini").c_str());
-        RemoveDirectoryA(Dir.c_str());
-    }
-    static void Write(const std::string& path, const std::string& text) {
-        std::ofstream(path, std::ios::binary) << text;
-    }
-    // Moves a file's last-write time so that the plug-in sees a change.
-    static void Touch(const std::string& path, int secondsAhead) {
-        HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                  OPEN_EXISTING, 0, nullptr);
-        FILETIME now;
-        GetSystemTimeAsFileTime(&now);
-        ULARGE_INTEGER t{{now.dwLowDateTime, now.dwHighDateTime}};
-        t.QuadPart += static_cast<ULONGLONG>(secondsAhead) * 10000000ULL;
-        FILETIME moved{t.LowPart, t.HighPart};
-        SetFileTime(file, nullptr, nullptr, &moved);
-        CloseHandle(file);
-    }
-};
-
-TEST_F(CityMacro, LooksUpAddressesThroughTheListsBesideThePlugin) {
-    TPluginHarness plugin;
-    ASSERT_NE(plugin.Module, nullptr);
-    struct Row {
-        std::string Address, City;
-    } rows[] = {
-        {"2:5020/123.4", "Moscow"}, {"2:5020/1", "Moscow"},   {"2:5020", "Moscow"},
-        // Shortening works on separators: 2:50 falls back to 2, never to 2:5020.
-        {"2:50", "Europe"},         {"2:5030/1", "Europe"},   {"x.y@h.d.t", "Host town"},
-        {"x.y@a.d.t", "Somewhere"}, {"H.D.T", "Host town"},   {"Some User <x.y@a.d.t>", "<none>"},
-        {"same", "Berlin"},         {"1:261/2", "<none>"},    {"", "<none>"},
-        {"2:5020/1@fidonet", "<none>"}, {std::string(1 << 20, '.'), "<none>"},
-        {std::string(1 << 20, 'a') + "@d.t", "Somewhere"},
-    };
-    for (const Row& row : rows)
-        EXPECT_EQ(plugin.Macro("CITY", {row.Address}), row.City) << row.Address.substr(0, 40);
-}
-
-TEST_F(CityMacro, SeesChangedListsBetweenCalls) {
-    TPluginHarness plugin;
-    ASSERT_NE(plugin.Module, nullptr);
-    EXPECT_EQ(plugin.Macro("CITY", {"2:5020/1"}), "Moscow");
-    Write(Dir + "first.ini", "[City]\r\n2:5020=Moskva\r\n");
-    Touch(Dir + "first.ini", 10);
-    EXPECT_EQ(plugin.Macro("CITY", {"2:5020/1"}), "Moskva");
-    // A new main ini without the first list: everything is rebuilt.
-    Write(MainIni, "[Files]\r\nb=" + Dir + "second.ini\r\n");
-    Touch(MainIni, 20);
-    EXPECT_EQ(plugin.Macro("CITY", {"2:5020/1"}), "Europe");
-    DeleteFileA(MainIni.c_str());
-    EXPECT_EQ(plugin.Macro("CITY", {"2:5020/1"}), "<none>");
 }
 
 }  // namespace

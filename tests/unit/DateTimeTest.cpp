@@ -237,7 +237,9 @@ TEST(StrictInt, Conversions)
     for (const auto& c : cases) {
         int32_t value = -777;
         EXPECT_EQ(c.Ok, TryStrictInt(c.Text, value)) << '"' << c.Text << '"';
-        if (c.Ok) EXPECT_EQ(c.Value, value) << '"' << c.Text << '"';
+        if (c.Ok) {
+            EXPECT_EQ(c.Value, value) << '"' << c.Text << '"';
+        }
     }
 }
 

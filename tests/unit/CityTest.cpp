@@ -61,7 +61,9 @@ public:
         ++ValueReads;
         for (const std::string& line : Lines(path, section)) {
             const size_t equals = line.find('=');
-            if (equals == std::string::npos || Folded(line.substr(0, equals)) != Folded(key)) continue;
+            // A bare name without "=" is a key too, and answers with nothing.
+            if (Folded(line.substr(0, equals)) != Folded(key)) continue;
+            if (equals == std::string::npos) return {};
             std::string value = line.substr(equals + 1);
             if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
                 value = value.substr(1, value.size() - 2);

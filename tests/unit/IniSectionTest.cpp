@@ -33,8 +33,9 @@ public:
         for (const std::string& line : Lines) {
             const size_t equals = line.find('=');
             if (equals == std::string::npos) continue;
-            if (equals == 0) break;  // an empty name ends the platform's list
-            keys.push_back(ToAnsi(Widen(line.substr(0, equals))));
+            // A list that starts with an empty name reads as no keys, as on the platform.
+            if (equals == 0 && keys.empty()) return keys;
+            if (equals > 0) keys.push_back(ToAnsi(Widen(line.substr(0, equals))));
         }
         return keys;
     }
@@ -43,7 +44,9 @@ public:
         if (const auto found = ValueAnswers.find(key); found != ValueAnswers.end()) return found->second;
         for (const std::string& line : Lines) {
             const size_t equals = line.find('=');
-            if (equals == std::string::npos || Lower(line.substr(0, equals)) != Lower(key)) continue;
+            // A bare name without "=" is a key too, and answers with nothing.
+            if (Lower(line.substr(0, equals)) != Lower(key)) continue;
+            if (equals == std::string::npos) return {};
             std::string value = line.substr(equals + 1);
             if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
                 value = value.substr(1, value.size() - 2);

@@ -67,6 +67,8 @@ struct ParseError : std::runtime_error {
 class Reader {
 public:
     explicit Reader(const std::string& text) : s_(text) {}
+    // The reader keeps a reference: a temporary text would be gone before it is read.
+    explicit Reader(std::string&&) = delete;
 
     // The whole text must be one value, blanks around it allowed.
     Value ParseDocument() {

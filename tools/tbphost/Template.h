@@ -40,6 +40,8 @@ class Parser {
 public:
     using Classify = std::function<NameKind(const std::string& name)>;
     Parser(const std::string& text, Classify classify) : s_(text), classify_(std::move(classify)) {}
+    // The parser keeps a reference: a temporary text would be gone before it is parsed.
+    Parser(std::string&&, Classify) = delete;
 
     Nodes Parse() {
         Nodes out;

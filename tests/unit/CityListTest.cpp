@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "NodeList.h"
+#include "support/PlainNodelist.h"
 
 namespace {
 
@@ -299,28 +300,14 @@ TEST(CityList, RealNodelistsAnswerEveryNode) {
             reported[m.Line] = m.Text;
         }
         TListReader list(builder.CityListText());
-        // Independent reading: keyword, number, name, location.
-        std::istringstream in(text);
-        std::string line, zone, net;
-        size_t lineNumber = 0, checked = 0, inexact = 0;
-        while (std::getline(in, line)) {
-            ++lineNumber;
-            if (line.empty() || line[0] == ';' || line[0] == '\x1A') continue;
-            std::vector<std::string> fields;
-            std::istringstream split(line);
-            for (std::string field; std::getline(split, field, ',');) fields.push_back(field);
-            std::string node = fields[1];
-            if (fields[0] == "Zone") zone = net = fields[1], node = "0";
-            if (fields[0] == "Region" || fields[0] == "Host") net = fields[1], node = "0";
-            std::string location = fields[3];
-            for (char& c : location)
-                if (c == '_') c = ' ';
-            const std::string answer = list.Lookup(zone + ":" + net + "/" + node);
-            if (reported.count(lineNumber)) {
+        size_t checked = 0, inexact = 0;
+        for (const TPlainNode& node : ReadPlainNodes(text)) {
+            const std::string answer = list.Lookup(node.Address);
+            if (reported.count(node.Line)) {
                 ++inexact;
-                EXPECT_EQ(answer, CityAnswer(location)) << row.Name << ":" << lineNumber;
+                EXPECT_EQ(answer, CityAnswer(node.Location)) << row.Name << ":" << node.Line;
             } else {
-                EXPECT_EQ(answer, location) << row.Name << ":" << lineNumber;
+                EXPECT_EQ(answer, node.Location) << row.Name << ":" << node.Line;
             }
             ++checked;
         }

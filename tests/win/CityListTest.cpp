@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "NodeList.h"
+#include "support/PlainNodelist.h"
 #include "support/PluginHarness.h"
 
 namespace {
@@ -56,36 +57,6 @@ int RunCityList(const std::vector<std::string>& args, const std::string& errorFi
     return static_cast<int>(code);
 }
 
-struct TNode {
-    std::string Address, Location;
-    size_t Line;
-};
-
-// The nodelist read plainly: keyword, number, name, location; underscores are blanks.
-std::vector<TNode> ReadNodes(const std::string& text) {
-    std::vector<TNode> nodes;
-    std::istringstream in(text);
-    std::string line, zone, net;
-    size_t number = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line[0] == ';' || line[0] == '\x1A') continue;
-        std::vector<std::string> fields;
-        std::istringstream split(line);
-        for (std::string field; std::getline(split, field, ',');) fields.push_back(field);
-        if (fields.size() < 4) continue;
-        std::string node = fields[1];
-        if (fields[0] == "Zone") zone = net = fields[1], node = "0";
-        if (fields[0] == "Region" || fields[0] == "Host") net = fields[1], node = "0";
-        std::string location = fields[3];
-        for (char& c : location)
-            if (c == '_') c = ' ';
-        nodes.push_back({zone + ":" + net + "/" + node, location, number});
-    }
-    return nodes;
-}
-
 class CityListE2E : public ::testing::Test {
 protected:
     std::string MainIni = BinDir() + "TBPvekMacro.ini";
@@ -125,10 +96,10 @@ TEST_F(CityListE2E, EveryNodeOfTheRealNodelistsAnswersItsLocation) {
         UseList(list);
         TPluginHarness plugin;
         ASSERT_NE(plugin.Module, nullptr);
-        const std::vector<TNode> nodes = ReadNodes(text);
+        const std::vector<TPlainNode> nodes = ReadPlainNodes(text);
         EXPECT_EQ(nodes.size(), builder.Stats().Entries) << name;
         size_t wrong = 0;
-        for (const TNode& node : nodes) {
+        for (const TPlainNode& node : nodes) {
             // A location a city list cannot give exactly was reported with its line.
             const std::string expected = reported.count(node.Line) ? CityAnswer(node.Location) : node.Location;
             const std::string answer = plugin.Macro("CITY", {node.Address});

@@ -9,12 +9,15 @@ const char* const VersionValueNames[VersionValueCount] = {
 
 const char* const DefaultVersionPattern = "#vma.#vmi.#vad.#vbd";
 
+// Substitution order; the string tokens follow VersionValueNames.
+const char* const VersionTokens[VersionTokenCount] = {"#vma",  "#vmi",  "#vad",  "#vbd",  "#vecn",
+                                                      "#vefd", "#vefv", "#vein", "#velc", "#velt",
+                                                      "#veof", "#vepn", "#vepv", "#vecm"};
+
 namespace {
 
-// Substitution order; the string tokens follow VersionValueNames.
-const char* const NumberTokens[4] = {"#vma", "#vmi", "#vad", "#vbd"};
-const char* const ValueTokens[VersionValueCount] = {"#vecn", "#vefd", "#vefv", "#vein", "#velc",
-                                                    "#velt", "#veof", "#vepn", "#vepv", "#vecm"};
+const char* const* const NumberTokens = VersionTokens;
+const char* const* const ValueTokens = VersionTokens + 4;
 
 void ReplaceFirst(std::string& text, const char* token, const std::string& replacement) {
     const size_t at = text.find(token);

@@ -8,6 +8,9 @@ constexpr int VersionValueCount = 10;
 // The string values read, in token order.
 extern const char* const VersionValueNames[VersionValueCount];
 extern const char* const DefaultVersionPattern;
+// The pattern's tokens in substitution order: the four numbers, then the string values.
+constexpr int VersionTokenCount = 4 + VersionValueCount;
+extern const char* const VersionTokens[VersionTokenCount];
 constexpr size_t MaxVersionValueLength = 255;
 
 struct TVersionInfo {

@@ -102,7 +102,7 @@ TEST(HotFix, ThousandsOfKeysWithTokensAndHighBytes) {
     EXPECT_EQ(fixes.Count, 3000);
     // "KB1000=" sorts before "KB1=": the whole line is compared. KB1000 is found
     // first under the first root (i = 2001).
-    EXPECT_EQ(fixes.List.substr(0, 74),
+    EXPECT_EQ(fixes.List.substr(0, 75),
               "[0001]: KB0    - Update \xE9 #id 0\r\n[0002]: KB1000 - Update \xE9 #id 2001\r\n[0003]");
     EXPECT_EQ(std::count(fixes.List.begin(), fixes.List.end(), '\n'), 2999);
 }

@@ -7,6 +7,10 @@ const char* const DefaultSysInfoPattern =
 const char* const ShortSysInfoPattern = "Windows #wn #wai (#ud days #uh:#um:#us) on #cjn #cpm #cpn";
 const char* const SysInfoVersionPattern = "#vma.#vmi.#vad.#vbd (Morvil/QTZ)";
 
+const char* const SysInfoTokens[SysInfoTokenCount] = {
+    "#wn", "#wai", "#wma", "#wmi", "#wbd", "#was", "#wcn", "#ud",  "#uh",  "#um",  "#us",  "#cn",  "#cjn",
+    "#cpm", "#cpn", "#ccd", "#cs", "#cin", "#hfc", "#hfl", "#id", "#wsi", "#cfs", "#siv", "#lt"};
+
 namespace {
 
 // Substitution order.
@@ -17,10 +21,9 @@ enum TToken {
     HotFixCount, HotFixList, InstallDate, WinEditionAbbr, CpuModelNumber, OwnVersion, InstallAge,
     TokenCount
 };
+static_assert(TokenCount == SysInfoTokenCount, "one value per token");
 
-const char* const Tokens[TokenCount] = {"#wn",  "#wai", "#wma", "#wmi", "#wbd", "#was", "#wcn", "#ud",  "#uh",
-                                        "#um",  "#us",  "#cn",  "#cjn", "#cpm", "#cpn", "#ccd", "#cs",  "#cin",
-                                        "#hfc", "#hfl", "#id",  "#wsi", "#cfs", "#siv", "#lt"};
+const char* const* const Tokens = SysInfoTokens;
 
 bool Has(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
@@ -68,6 +71,45 @@ char TakeInstallDateSelector(std::string& text) {
     return selector;
 }
 
+// The token that starts at text[at], or TokenCount. No token begins another,
+// so at most one matches; only tokens with the same second letter are compared.
+int TokenAt(const std::string& text, size_t at) {
+    if (at + 2 >= text.size()) return TokenCount;
+    const char second = text[at + 1];
+    const size_t left = text.size() - at;
+    for (int i = 0; i < TokenCount; ++i) {
+        const char* token = Tokens[i];
+        if (token[1] != second) continue;
+        const size_t length = std::strlen(token);
+        if (length <= left && std::memcmp(text.data() + at, token, length) == 0) return i;
+    }
+    return TokenCount;
+}
+
+// All tokens at once, in one pass. Equal to the passes in table order as long as
+// no replacement can bring a token in: no value holds "#", and no "#" stands
+// within a token's length before a replaced token. False (text untouched) otherwise.
+bool ReplaceAllAtOnce(std::string& text, const std::string* values) {
+    for (int i = 0; i < TokenCount; ++i)
+        if (values[i].find('#') != std::string::npos) return false;
+    std::string out;
+    out.reserve(text.size());
+    size_t from = 0;
+    for (size_t at = text.find('#'); at != std::string::npos; at = text.find('#', at + 1)) {
+        const int token = TokenAt(text, at);
+        if (token == TokenCount) continue;
+        out.append(text, from, at - from);
+        for (size_t back = 1; back <= 3 && back <= out.size(); ++back)
+            if (out[out.size() - back] == '#') return false;
+        out += values[token];
+        from = at + std::strlen(Tokens[token]);
+        at = from - 1;
+    }
+    out.append(text, from, std::string::npos);
+    text.swap(out);
+    return true;
+}
+
 }  // namespace
 
 std::string ProcessorCountWord(uint8_t count) {
@@ -89,6 +131,14 @@ void ReplaceEvery(std::string& text, const char* token, const std::string& value
     }
     out.append(text, from, std::string::npos);
     text.swap(out);
+}
+
+void ReplaceTokensInOrder(std::string& text, const std::string* values) {
+    for (int i = 0; i < TokenCount; ++i) ReplaceEvery(text, Tokens[i], values[i]);
+}
+
+void ReplaceTokens(std::string& text, const std::string* values) {
+    if (!ReplaceAllAtOnce(text, values)) ReplaceTokensInOrder(text, values);
 }
 
 std::string ExpandSysInfo(const std::string& pattern, TSysInfoSources& sources) {
@@ -116,6 +166,6 @@ std::string ExpandSysInfo(const std::string& pattern, TSysInfoSources& sources) 
     if (Has(text, "#siv")) values[OwnVersion] = sources.OwnVersionText(SysInfoVersionPattern);
     if (Has(text, "#lt")) values[InstallAge] = sources.InstallAgeText();
 
-    for (int i = 0; i < TokenCount; ++i) ReplaceEvery(text, Tokens[i], values[i]);
+    ReplaceTokens(text, values);
     return text;
 }

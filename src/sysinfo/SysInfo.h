@@ -34,4 +34,13 @@ std::string ProcessorCountWord(uint8_t count);
 // inserted value is not searched again for the same token.
 void ReplaceEvery(std::string& text, const char* token, const std::string& value);
 
+constexpr int SysInfoTokenCount = 25;
+extern const char* const SysInfoTokens[SysInfoTokenCount];
+
+// Each token's every occurrence replaced by its value, token after token in
+// table order, so that a value is searched by the tokens after its own.
+void ReplaceTokensInOrder(std::string& text, const std::string* values);
+// The same result, in one pass whenever no replacement can bring a token in.
+void ReplaceTokens(std::string& text, const std::string* values);
+
 std::string ExpandSysInfo(const std::string& pattern, TSysInfoSources& sources);

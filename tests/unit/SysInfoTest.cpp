@@ -243,3 +243,45 @@ TEST(SysInfo, AnyBytesAnyLength) {
 }
 
 }  // namespace
+
+namespace {
+
+// The one-pass replacement against the token-after-token passes it stands for,
+// on patterns dense with tokens and token fragments, and values that bring
+// tokens or "#" in.
+TEST(SysInfoReplace, OnePassEqualsTheOrderedPasses) {
+    std::mt19937 random(11);
+    const std::vector<std::string> pieces = {"#", "w", "n", "ai", "#w", "#u", "#c", "x", " ", "#id", "#lt", "\xE9"};
+    int onePass = 0;
+    for (int round = 0; round < 20000; ++round) {
+        std::string values[SysInfoTokenCount];
+        const bool hashes = round % 4 == 0;
+        for (std::string& value : values) {
+            const int kind = static_cast<int>(random() % 6);
+            if (kind == 0) value = "";
+            else if (kind == 1 && hashes) value = SysInfoTokens[random() % SysInfoTokenCount];
+            else if (kind == 2 && hashes) value = "#";
+            else value = std::string(1 + random() % 3, static_cast<char>('a' + random() % 26));
+        }
+        std::string pattern;
+        for (int n = static_cast<int>(random() % 12); n > 0; --n)
+            pattern += random() % 2 ? SysInfoTokens[random() % SysInfoTokenCount] : pieces[random() % pieces.size()];
+        std::string fast = pattern, reference = pattern;
+        ReplaceTokens(fast, values);
+        ReplaceTokensInOrder(reference, values);
+        ASSERT_EQ(fast, reference) << pattern;
+        onePass += pattern.find('#') != std::string::npos && !hashes;
+    }
+    EXPECT_GT(onePass, 1000);
+}
+
+TEST(SysInfoReplace, TokensFormedAcrossAReplacementAreFoundByLaterPasses) {
+    std::string values[SysInfoTokenCount];
+    values[0] = "";  // "#wn"
+    values[1] = "E";  // "#wai"
+    std::string text = "#w#wnai #wn";
+    ReplaceTokens(text, values);
+    EXPECT_EQ(text, "E ");
+}
+
+}  // namespace

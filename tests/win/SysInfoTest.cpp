@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <random>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -54,15 +56,7 @@ public:
     void SetValue(HKEY root, const std::string& path, const std::string& name, DWORD type, const std::string& data) {
         HKEY key = Create(root, path);
         if (!key) return;
-        TSaved saved{root, path, name, false, 0, {}};
-        DWORD oldType = 0, size = 0;
-        if (RegQueryValueExA(key, name.c_str(), nullptr, &oldType, nullptr, &size) == ERROR_SUCCESS) {
-            saved.Existed = true;
-            saved.Type = oldType;
-            saved.Data.resize(size);
-            RegQueryValueExA(key, name.c_str(), nullptr, &oldType, reinterpret_cast<BYTE*>(&saved.Data[0]), &size);
-        }
-        Values.push_back(saved);
+        Values.push_back(Save(key, root, path, name));
         RegSetValueExA(key, name.c_str(), 0, type, reinterpret_cast<const BYTE*>(data.data()),
                        static_cast<DWORD>(data.size()));
         RegCloseKey(key);
@@ -76,13 +70,8 @@ public:
     void DeleteValue(HKEY root, const std::string& path, const std::string& name) {
         HKEY key = nullptr;
         if (RegOpenKeyExA(root, path.c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
-        TSaved saved{root, path, name, false, 0, {}};
-        DWORD type = 0, size = 0;
-        if (RegQueryValueExA(key, name.c_str(), nullptr, &type, nullptr, &size) == ERROR_SUCCESS) {
-            saved.Existed = true;
-            saved.Type = type;
-            saved.Data.resize(size);
-            RegQueryValueExA(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&saved.Data[0]), &size);
+        const TSaved saved = Save(key, root, path, name);
+        if (saved.Existed) {
             Values.push_back(saved);
             RegDeleteValueA(key, name.c_str());
         }
@@ -118,6 +107,16 @@ private:
     };
     std::vector<TSaved> Values;
     std::vector<std::pair<HKEY, std::string>> CreatedKeys;
+
+    static TSaved Save(HKEY key, HKEY root, const std::string& path, const std::string& name) {
+        TSaved saved{root, path, name, false, 0, {}};
+        DWORD size = 0;
+        if (RegQueryValueExA(key, name.c_str(), nullptr, &saved.Type, nullptr, &size) != ERROR_SUCCESS) return saved;
+        saved.Existed = true;
+        saved.Data.resize(size);
+        if (size) RegQueryValueExA(key, name.c_str(), nullptr, &saved.Type, reinterpret_cast<BYTE*>(&saved.Data[0]), &size);
+        return saved;
+    }
 
     // Creates each missing level on its own, so that each can be deleted again.
     HKEY Create(HKEY root, const std::string& path) {
@@ -469,6 +468,88 @@ TEST_F(SysInfoUnderWine, EveryVersionWineReports) {
     }
     const double seconds = (GetTickCount() - start) / 1000.0;
     std::printf("SYSINFO under %zu Wine versions: %.1f s\n", sizeof Rows / sizeof Rows[0], seconds);
+}
+
+// Names, types and bytes of every key and value below path, for before-and-after comparison.
+std::string DumpTree(HKEY parent, const std::string& path) {
+    HKEY key;
+    if (RegOpenKeyExA(parent, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return "";
+    std::string dump = "[" + path + "]";
+    std::vector<char> name(16384), data(1 << 21);
+    for (DWORD i = 0;; ++i) {
+        DWORD nameLength = static_cast<DWORD>(name.size()), dataLength = static_cast<DWORD>(data.size()), type = 0;
+        if (RegEnumValueA(key, i, name.data(), &nameLength, nullptr, &type, reinterpret_cast<BYTE*>(data.data()),
+                          &dataLength) != ERROR_SUCCESS)
+            break;
+        dump += std::string(name.data(), nameLength) + ":" + std::to_string(type) + "=" +
+                std::string(data.data(), dataLength) + ";";
+    }
+    for (DWORD i = 0;; ++i) {
+        DWORD nameLength = static_cast<DWORD>(name.size());
+        if (RegEnumKeyExA(key, i, name.data(), &nameLength, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        dump += DumpTree(key, std::string(name.data(), nameLength));
+    }
+    RegCloseKey(key);
+    return dump;
+}
+
+TEST_F(SysInfoUnderWine, BadInputNeitherCrashesNorWrites) {
+    const std::string bulk = "SOFTWARE\\Microsoft\\Updates\\Bulk\\";
+    for (int i = 0; i < 3000; ++i)
+        Registry.SetText(HKEY_LOCAL_MACHINE, bulk + "KB" + std::to_string(100000 + i), "Description", "Upd\xE9te #lt");
+    const std::string root = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Setup\\Updates\\";
+    Registry.SetText(HKEY_LOCAL_MACHINE, root + "Big", "", std::string(1 << 20, 'x'));
+    Registry.SetText(HKEY_LOCAL_MACHINE, root + "Empty", "Description", "");
+    Registry.SetText(HKEY_LOCAL_MACHINE, root + "Empty", "Comments", "");
+    Registry.SetValue(HKEY_LOCAL_MACHINE, root + "Binary", "Description", REG_BINARY, "abc");
+    Registry.SetText(HKEY_LOCAL_MACHINE, root + "Binary", "Type", "T");
+    Registry.SetText(HKEY_LOCAL_MACHINE, root + "Caf\xE9", "Comments", "\xFF\x80");
+    // Values of the wrong kind where numbers and texts are read.
+    Registry.SetText(HKEY_LOCAL_MACHINE, NtCurrent, "InstallDate", "yesterday");
+    Registry.SetValue(HKEY_LOCAL_MACHINE, NtCurrent, "FirstInstallDateTime", REG_BINARY, "12345678");
+    Registry.SetValue(HKEY_LOCAL_MACHINE, Citrix, "ProductVersion", REG_DWORD, "abcd");
+
+    const std::vector<std::string> watched = {"SOFTWARE\\Microsoft\\Updates", root, NtCurrent, W9xCurrent, Citrix,
+                                              "SYSTEM\\CurrentControlSet\\Control\\ProductOptions"};
+    std::string before;
+    for (const std::string& path : watched) before += DumpTree(HKEY_LOCAL_MACHINE, path);
+
+    TPluginHarness plugin;
+    ASSERT_NE(plugin.Module, nullptr);
+    DWORD start = GetTickCount();
+    const std::string list = plugin.Macro("SYSINFO", {"#hfc\n#hfl"});
+    std::printf("3008 hotfixes: %lu ms\n", GetTickCount() - start);
+    ASSERT_GT(list.size(), 1u << 20);
+    // 3000 + 4 here, 3 of the common set-up and the prefix's own Q246009.
+    EXPECT_EQ(list.substr(0, 5), "3008\n");
+    EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 3008);
+    EXPECT_NE(list.find("\r\n[0002]: BINARY   - T\r\n[0003]: CAF\xE9     - \xFF\x80\r\n[0004]: EMPTY    - \r\n"
+                        "[0005]: KB100000 - Upd\xE9te \r\n"),
+              std::string::npos);
+    EXPECT_EQ(list.substr(5, 22), "[0001]: BIG      - xxx");
+    // No install date to be read: both texts are empty, and the dispatcher says so.
+    EXPECT_EQ(plugin.Macro("SYSINFO", {"#id #lt"}), " ");
+    EXPECT_EQ(plugin.Macro("SYSINFO", {"#wai"}), "Professional");
+
+    start = GetTickCount();
+    std::mt19937 random(5);
+    for (int round = 0; round < 200; ++round) {
+        std::string pattern(random() % (round % 10 == 0 ? 70000 : 300), ' ');
+        for (char& c : pattern) c = round % 2 ? "#wuchfidltsv\0\xFF"[random() % 14] : static_cast<char>(random());
+        pattern.erase(std::remove(pattern.begin(), pattern.end(), 'c'), pattern.end());  // no processor tokens
+        auto r = plugin.Exec("SYSINFO", {pattern});
+        EXPECT_EQ(r.Code, MacroHandled);
+        EXPECT_FALSE(r.Result.ResultText.empty());
+        if (pattern.find('#') == std::string::npos && !pattern.empty()) {
+            EXPECT_EQ(r.Result.ResultText, pattern);
+        }
+    }
+    EXPECT_EQ(plugin.Macro("SYSINFO", {std::string(4 << 20, '#')}), std::string(4 << 20, '#'));
+    std::printf("random patterns: %lu ms\n", GetTickCount() - start);
+
+    std::string after;
+    for (const std::string& path : watched) after += DumpTree(HKEY_LOCAL_MACHINE, path);
+    EXPECT_TRUE(before == after) << "the plug-in changed the registry";
 }
 
 }  // namespace

@@ -35,13 +35,13 @@ public:
     TCollector(const TSortKey& sortKey) : SortKey(sortKey) {}
 
     // True when at least one key below was taken as a hotfix.
-    bool Scan(TRegKey& key, int depth) {
+    bool ScanHotFixKey(TRegKey& key, int depth) {
         bool taken = false;
         for (const std::string& name : key.SubkeyNames()) {
             if (Skipped(name)) continue;
             std::unique_ptr<TRegKey> sub = key.OpenSubkey(name);
             if (!sub) continue;
-            if (depth < MaxDepth && Scan(*sub, depth + 1)) {
+            if (depth < MaxDepth && ScanHotFixKey(*sub, depth + 1)) {
                 taken = true;
                 continue;
             }
@@ -88,7 +88,7 @@ std::string Padded(const std::string& text, size_t width) {
 std::vector<THotFixEntry> CollectHotFixes(TRegistryView& registry, const TSortKey& sortKey) {
     TCollector collector(sortKey);
     for (const char* root : HotFixRoots)
-        if (std::unique_ptr<TRegKey> key = registry.OpenLocalMachine(root)) collector.Scan(*key, 1);
+        if (std::unique_ptr<TRegKey> key = registry.OpenLocalMachine(root)) collector.ScanHotFixKey(*key, 1);
     std::vector<THotFixEntry>& entries = collector.Entries;
     std::vector<std::pair<std::string, size_t>> keys;
     keys.reserve(entries.size());

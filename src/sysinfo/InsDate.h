@@ -23,7 +23,7 @@ std::optional<uint32_t> DosPackedFromBytes(const std::string& bytes);
 
 // Looks in the key of the OS class; nothing when no readable value gives a date.
 // localBiasDays is taken off the 9x packed date, which is local time.
-std::optional<TDateTime> ReadInstallDate(TRegistryView& registry, uint8_t osClass, double localBiasDays);
+std::optional<TDateTime> GetInstallDate(TRegistryView& registry, uint8_t osClass, double localBiasDays);
 
 // The user's locale formats, as the platform applies them.
 class TDateFormats {

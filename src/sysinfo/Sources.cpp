@@ -12,7 +12,7 @@ THotFix TPlatformSysInfoSources::GetHotFixes() {
 }
 
 std::optional<TDateTime> TPlatformSysInfoSources::InstallDate() {
-    return ReadInstallDate(Parts.Registry, OSClass, GetLocalBiasDays(Parts.Clock));
+    return GetInstallDate(Parts.Registry, OSClass, GetLocalBiasDays(Parts.Clock));
 }
 
 std::string TPlatformSysInfoSources::InstallDateText(char selector) {

@@ -25,7 +25,6 @@ std::string RemoveAll(const std::string& text, const std::string& part) {
 struct TNtContext {
     const TWinVerReadings& R;
     uint32_t Major, Minor;
-    bool Extended;
     uint8_t ProductType;
     uint16_t Suite;
     std::string Csd;
@@ -153,7 +152,6 @@ void IdentifyNt(const TWinVerReadings& r, TRegistryView& registry, TWinVer& v) {
     const TNtContext c{r,
                        b.MajorVersion,
                        b.MinorVersion,
-                       extended,
                        extended ? r.Extended.ProductType : uint8_t(0),
                        extended ? r.Extended.SuiteMask : uint16_t(0),
                        ServicePackText(b)};

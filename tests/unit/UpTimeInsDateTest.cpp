@@ -196,7 +196,7 @@ TEST(InstallDate, RegistryValuesOfBothFamilies) {
     for (const Row& row : rows) {
         TFakeRegistry registry;
         row.Setup(registry);
-        const std::optional<TDateTime> date = ReadInstallDate(registry, row.OSClass, bias);
+        const std::optional<TDateTime> date = GetInstallDate(registry, row.OSClass, bias);
         ASSERT_EQ(date.has_value(), row.Date.has_value()) << row.What;
         if (date) EXPECT_DOUBLE_EQ(*date, *row.Date) << row.What;
     }

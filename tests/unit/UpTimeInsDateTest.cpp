@@ -198,7 +198,9 @@ TEST(InstallDate, RegistryValuesOfBothFamilies) {
         row.Setup(registry);
         const std::optional<TDateTime> date = GetInstallDate(registry, row.OSClass, bias);
         ASSERT_EQ(date.has_value(), row.Date.has_value()) << row.What;
-        if (date) EXPECT_DOUBLE_EQ(*date, *row.Date) << row.What;
+        if (date) {
+            EXPECT_DOUBLE_EQ(*date, *row.Date) << row.What;
+        }
     }
 }
 

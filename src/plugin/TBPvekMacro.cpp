@@ -11,28 +11,45 @@
 #include "fido/City.h"
 #include "plugin/Dispatch.h"
 #include "plugin/Identity.h"
+#include "sysinfo/NumWinVer.h"
+#include "sysinfo/Sources.h"
 #include "version/DllVer.h"
 #include "win32/Win32City.h"
 #include "win32/Win32Clock.h"
 #include "win32/Win32Module.h"
+#include "win32/Win32Registry.h"
+#include "win32/Win32SysInfo.h"
 #include "win32/Win32Version.h"
 
 namespace {
 
+// SYSINFO's sources on the real platform; the processor identification is joined here.
+class TPluginSysInfo : public TPlatformSysInfoSources {
+public:
+    using TPlatformSysInfoSources::TPlatformSysInfoSources;
+    TCPU GetCPU() override { return TCPU{}; }
+};
+
 class TPluginHandlers : public TMacroHandlers {
 public:
     // The library's own path is read once, at load.
-    TPluginHandlers() : ModulePath(Win32OwnModulePath()), Lookup(CityPlatform, ModulePath) {}
+    TPluginHandlers()
+        : ModulePath(Win32OwnModulePath()),
+          Lookup(CityPlatform, ModulePath),
+          SysInfoSources({SysInfoPlatform, Registry, Clock, DateFormats, Versions, ModulePath}, OSClass) {}
 
     std::string CurrentDateTime() override { return CurrentRfcDateTime(Clock); }
     std::string Swatch(const std::string& dateTime) override { return FormatSwatchTime(dateTime); }
-    std::string SysInfo(const std::string&) override { return {}; }
+    std::string SysInfo(const std::string& pattern) override { return ExpandSysInfo(pattern, SysInfoSources); }
     std::string PVer(const std::string& path, const std::string& pattern) override {
         return ExpandVersionPattern(Versions, path, pattern);
     }
     std::string City(const std::string& address) override { return Lookup.LookupCity(address); }
     std::string Fido(const std::string& address) override { return ExtractFtnAddress(address); }
     std::string VersionText() override { return Version; }
+
+    // Fixed for the life of the library: which family's keys hold the install date.
+    void DetectOSClass() { OSClass = OSClassOf(ReadBasicVersion()); }
 
     void BuildIdentity() {
         Version = OwnVersionText(Versions, ModulePath, VersionTextPattern);
@@ -53,6 +70,11 @@ private:
     TCityLookup Lookup;
     TWin32Clock Clock;
     TWin32VersionSource Versions;
+    uint8_t OSClass = OSClassUnknown;
+    TWin32SysInfoPlatform SysInfoPlatform;
+    TWin32RegistryView Registry;
+    TWin32DateFormats DateFormats;
+    TPluginSysInfo SysInfoSources;
 };
 
 std::unique_ptr<TPluginHandlers> Plugin;
@@ -71,6 +93,7 @@ int __stdcall DllMain(void*, unsigned long reason, void*) {
     try {
         if (reason == ProcessAttach) {
             Plugin = std::make_unique<TPluginHandlers>();
+            Plugin->DetectOSClass();
             Plugin->BuildIdentity();
         } else if (reason == ProcessDetach && Plugin) {
             Plugin->FreeIdentity();

@@ -1,0 +1,34 @@
+// The updates and hotfixes recorded in the registry: a depth-first walk of
+// three trees, one entry per leaf key, merged, sorted and listed.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "sysinfo/Registry.h"
+
+struct THotFix {
+    int32_t Count = 0;
+    std::string List;  // numbered lines joined by CR LF
+};
+
+struct THotFixEntry {
+    std::string Name;  // trimmed, ASCII upper case
+    std::string Description;
+};
+
+// Bytes whose memcmp order is the user locale's case-blind collation.
+using TSortKey = std::function<std::string(const std::string&)>;
+
+extern const char* const HotFixRoots[3];
+
+// The entries of the three roots, merged by name (compared as sort keys) and
+// sorted by their "NAME=description" lines.
+std::vector<THotFixEntry> CollectHotFixes(TRegistryView& registry, const TSortKey& sortKey);
+
+// "[n]: NAME - description" lines, numbers zero-padded to the count's width
+// and names padded to the longest.
+THotFix FormatHotFixes(const std::vector<THotFixEntry>& entries);
+
+THotFix GetHotFixes(TRegistryView& registry, const TSortKey& sortKey);

@@ -1,0 +1,26 @@
+#include "sysinfo/Registry.h"
+
+
+bool RegText(const TRegValue& value, std::string& text) {
+    if (!value.Exists || (value.Type != RegTypeString && value.Type != RegTypeExpandString)) return false;
+    const size_t end = value.Data.find('\0');
+    text = value.Data.substr(0, end);
+    return true;
+}
+
+bool RegDWord(const TRegValue& value, uint32_t& number) {
+    if (!value.Exists || value.Type != RegTypeDWord || value.Data.size() != 4) return false;
+    const auto* b = reinterpret_cast<const unsigned char*>(value.Data.data());
+    number = static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16 |
+             static_cast<uint32_t>(b[3]) << 24;
+    return true;
+}
+
+bool ReadRegText(TRegistryView& registry, const std::string& path, const std::string& name, std::string& text) {
+    std::unique_ptr<TRegKey> key = registry.OpenLocalMachine(path);
+    return key && RegText(key->ReadValue(name), text);
+}
+
+bool RegKeyOpens(TRegistryView& registry, const std::string& path) {
+    return registry.OpenLocalMachine(path) != nullptr;
+}

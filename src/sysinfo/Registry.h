@@ -1,0 +1,51 @@
+// A read-only view of the registry under HKEY_LOCAL_MACHINE, as the system
+// information sources need it: open, list subkeys, read one value with its type.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The platform's value types that the sources read.
+constexpr uint32_t RegTypeString = 1;
+constexpr uint32_t RegTypeExpandString = 2;
+constexpr uint32_t RegTypeBinary = 3;
+constexpr uint32_t RegTypeDWord = 4;
+
+struct TRegValue {
+    bool Exists = false;
+    uint32_t Type = 0;
+    std::string Data;  // the raw bytes as stored
+};
+
+// An open key; closed when destroyed. Nothing here can create or write.
+class TRegKey {
+public:
+    virtual ~TRegKey() = default;
+    // Null when the subkey does not exist or cannot be opened for reading.
+    virtual std::unique_ptr<TRegKey> OpenSubkey(const std::string& name) = 0;
+    // Direct subkeys in the registry's own order.
+    virtual std::vector<std::string> SubkeyNames() = 0;
+    // The empty name is the key's default value.
+    virtual TRegValue ReadValue(const std::string& name) = 0;
+};
+
+class TRegistryView {
+public:
+    virtual ~TRegistryView() = default;
+    // path below HKEY_LOCAL_MACHINE, with or without a leading backslash; null when it does not open.
+    virtual std::unique_ptr<TRegKey> OpenLocalMachine(const std::string& path) = 0;
+};
+
+// A text value (plain or expandable) up to its first zero byte; false for any
+// other type or a missing value.
+bool RegText(const TRegValue& value, std::string& text);
+
+// A 32-bit integer stored as such (4 bytes); false otherwise.
+bool RegDWord(const TRegValue& value, uint32_t& number);
+
+// Opens path and reads one text value; false when either is missing or not text.
+bool ReadRegText(TRegistryView& registry, const std::string& path, const std::string& name, std::string& text);
+
+// True when path opens for reading.
+bool RegKeyOpens(TRegistryView& registry, const std::string& path);

@@ -1,0 +1,26 @@
+#include "sysinfo/Sources.h"
+
+#include "version/DllVer.h"
+
+TWinVer TPlatformSysInfoSources::GetWinVer() { return IdentifyWindows(Parts.Platform.ReadWinVer(), Parts.Registry); }
+
+TUptime TPlatformSysInfoSources::GetUptime(bool isNT) { return UptimeOf(isNT, Parts.Platform.ReadUptime()); }
+
+THotFix TPlatformSysInfoSources::GetHotFixes() {
+    TSysInfoPlatform& platform = Parts.Platform;
+    return ::GetHotFixes(Parts.Registry, [&platform](const std::string& text) { return platform.SortKey(text); });
+}
+
+std::optional<TDateTime> TPlatformSysInfoSources::InstallDate() {
+    return GetInstallDate(Parts.Registry, OSClass, GetLocalBiasDays(Parts.Clock));
+}
+
+std::string TPlatformSysInfoSources::InstallDateText(char selector) {
+    return FormatInstallDate(selector, InstallDate(), Parts.Formats);
+}
+
+std::string TPlatformSysInfoSources::InstallAgeText() { return FormatInstallAge(LocalNow(Parts.Clock), InstallDate()); }
+
+std::string TPlatformSysInfoSources::OwnVersionText(const std::string& pattern) {
+    return ::OwnVersionText(Parts.Versions, Parts.ModulePath, pattern);
+}

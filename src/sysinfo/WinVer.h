@@ -1,0 +1,47 @@
+// Names the running Windows from its version records, metrics and a few
+// registry values.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "sysinfo/Registry.h"
+
+// One answer of the version query, with whether the call succeeded.
+struct TVersionReading {
+    bool Ok = false;
+    uint32_t MajorVersion = 0, MinorVersion = 0, BuildNumber = 0, PlatformId = 0;
+    std::string ServicePackField;  // the 128-byte field as returned, zeros included
+    uint16_t SuiteMask = 0;        // extended record only
+    uint8_t ProductType = 0;       // extended record only
+};
+
+// Everything the identification reads from the platform besides the registry.
+struct TWinVerReadings {
+    uint16_t Architecture = 0;
+    TVersionReading Extended;  // asked with the 156-byte record
+    TVersionReading Basic;     // asked with the 148-byte record
+    // GetSystemMetrics answers; set when above 0.
+    int32_t TabletPC = 0, MediaCenter = 0, Starter = 0, ServerR2 = 0;
+};
+
+constexpr uint32_t PlatformWin32s = 0, PlatformWin9x = 1, PlatformNT = 2, PlatformCE = 3;
+constexpr uint16_t ArchitectureItanium = 6, ArchitectureX64 = 9;
+
+struct TWinVer {
+    bool IsNT = false;
+    bool IsDesktopWindows = true;
+    std::string Name;
+    std::string Edition;
+    std::string EditionAbbr;
+    int32_t MajorVersion = 0;
+    int32_t MinorVersion = 0;
+    int32_t BuildNumber = 0;
+    std::string ServicePack;
+    std::string CodeName;
+};
+
+// The service-pack field up to its first zero byte.
+std::string ServicePackText(const TVersionReading& reading);
+
+TWinVer IdentifyWindows(const TWinVerReadings& readings, TRegistryView& registry);
+

@@ -1,0 +1,116 @@
+#include "win32/Win32SysInfo.h"
+
+#include <windows.h>
+
+#include "win32/Win32Locale.h"
+
+namespace {
+
+// The metrics that name editions; older headers lack them.
+constexpr int MetricTabletPC = 86, MetricMediaCenter = 87, MetricStarter = 88, MetricServerR2 = 89;
+
+void Take(const OSVERSIONINFOA& info, TVersionReading& reading) {
+    reading.MajorVersion = info.dwMajorVersion;
+    reading.MinorVersion = info.dwMinorVersion;
+    reading.BuildNumber = info.dwBuildNumber;
+    reading.PlatformId = info.dwPlatformId;
+    reading.ServicePackField.assign(info.szCSDVersion, sizeof info.szCSDVersion);
+}
+
+SYSTEMTIME ToSystemTime(const TSystemTime& t) {
+    SYSTEMTIME s;
+    s.wYear = t.Year;
+    s.wMonth = t.Month;
+    s.wDayOfWeek = t.DayOfWeek;
+    s.wDay = t.Day;
+    s.wHour = t.Hour;
+    s.wMinute = t.Minute;
+    s.wSecond = t.Second;
+    s.wMilliseconds = t.Milliseconds;
+    return s;
+}
+
+// The platform's formatting into a buffer that grows when it is too small.
+template <typename Format>
+std::string Formatted(Format format) {
+    char small[256];
+    int n = format(small, static_cast<int>(sizeof small));
+    if (n > 0) return std::string(small, n - 1);
+    n = format(nullptr, 0);
+    if (n <= 0) return {};
+    std::string text(n, '\0');
+    n = format(&text[0], n);
+    text.resize(n > 0 ? n - 1 : 0);
+    return text;
+}
+
+}  // namespace
+
+TVersionReading ReadBasicVersion() {
+    OSVERSIONINFOA info;
+    ZeroMemory(&info, sizeof info);
+    info.dwOSVersionInfoSize = sizeof info;  // 148
+    TVersionReading reading;
+    reading.Ok = GetVersionExA(&info) != FALSE;
+    Take(info, reading);
+    return reading;
+}
+
+TWinVerReadings TWin32SysInfoPlatform::ReadWinVer() {
+    TWinVerReadings r;
+    SYSTEM_INFO system;
+    ZeroMemory(&system, sizeof system);
+    GetSystemInfo(&system);
+    r.Architecture = system.wProcessorArchitecture;
+
+    OSVERSIONINFOEXA extended;
+    ZeroMemory(&extended, sizeof extended);
+    extended.dwOSVersionInfoSize = sizeof extended;  // 156
+    r.Extended.Ok = GetVersionExA(reinterpret_cast<OSVERSIONINFOA*>(&extended)) != FALSE;
+    Take(*reinterpret_cast<OSVERSIONINFOA*>(&extended), r.Extended);
+    r.Extended.SuiteMask = extended.wSuiteMask;
+    r.Extended.ProductType = extended.wProductType;
+
+    r.Basic = ReadBasicVersion();
+    r.TabletPC = GetSystemMetrics(MetricTabletPC);
+    r.MediaCenter = GetSystemMetrics(MetricMediaCenter);
+    r.Starter = GetSystemMetrics(MetricStarter);
+    r.ServerR2 = GetSystemMetrics(MetricServerR2);
+    return r;
+}
+
+TUptimeReading TWin32SysInfoPlatform::ReadUptime() {
+    TUptimeReading r;
+    LARGE_INTEGER frequency, counter;
+    frequency.QuadPart = 0;
+    counter.QuadPart = 0;
+    r.FrequencyOk = QueryPerformanceFrequency(&frequency) != FALSE;
+    r.Frequency = frequency.QuadPart;
+    if (r.FrequencyOk) QueryPerformanceCounter(&counter);
+    r.Counter = counter.QuadPart;
+    r.TickCount = GetTickCount();
+    return r;
+}
+
+std::string TWin32SysInfoPlatform::SortKey(const std::string& text) { return CaseBlindSortKey(text); }
+
+std::string TWin32DateFormats::LongDate(const TSystemTime& t) {
+    const SYSTEMTIME s = ToSystemTime(t);
+    return Formatted([&](char* buffer, int size) {
+        return GetDateFormatA(LOCALE_USER_DEFAULT, DATE_LONGDATE, &s, nullptr, buffer, size);
+    });
+}
+
+std::string TWin32DateFormats::ShortDate(const TSystemTime& t) {
+    const SYSTEMTIME s = ToSystemTime(t);
+    return Formatted([&](char* buffer, int size) {
+        return GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &s, nullptr, buffer, size);
+    });
+}
+
+std::string TWin32DateFormats::LongTime(const TSystemTime& t) {
+    const SYSTEMTIME s = ToSystemTime(t);
+    return Formatted([&](char* buffer, int size) {
+        return GetTimeFormatA(LOCALE_USER_DEFAULT, 0, &s, nullptr, buffer, size);
+    });
+}

@@ -1,0 +1,22 @@
+// The platform readings behind SYSINFO: version records, metrics, counters,
+// the user locale's date formats.
+#pragma once
+#include "sysinfo/InsDate.h"
+#include "sysinfo/Sources.h"
+
+// The answer of the version query with the basic 148-byte record.
+TVersionReading ReadBasicVersion();
+
+class TWin32SysInfoPlatform : public TSysInfoPlatform {
+public:
+    TWinVerReadings ReadWinVer() override;
+    TUptimeReading ReadUptime() override;
+    std::string SortKey(const std::string& text) override;
+};
+
+class TWin32DateFormats : public TDateFormats {
+public:
+    std::string LongDate(const TSystemTime& t) override;
+    std::string ShortDate(const TSystemTime& t) override;
+    std::string LongTime(const TSystemTime& t) override;
+};

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include "support/FakeRegistry.h"
+#include "sysinfo/NumWinVer.h"
+#include "sysinfo/Sources.h"
+
+namespace {
+
+class TFakePlatform : public TSysInfoPlatform {
+public:
+    TWinVerReadings Readings;
+    TUptimeReading Uptime;
+    int SortKeys = 0;
+    TWinVerReadings ReadWinVer() override { return Readings; }
+    TUptimeReading ReadUptime() override { return Uptime; }
+    std::string SortKey(const std::string& text) override {
+        ++SortKeys;
+        std::string key = text;
+        for (char& c : key)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        return key;
+    }
+};
+
+class TFakeClock : public TClock {
+public:
+    TSystemTime Now;
+    TTimeZoneReading Zone;
+    TTimeZoneReading ReadTimeZone() override { return Zone; }
+    TSystemTime LocalTime() override { return Now; }
+};
+
+class TPlainFormats : public TDateFormats {
+public:
+    std::string LongDate(const TSystemTime& t) override { return "long " + std::to_string(t.Year); }
+    std::string ShortDate(const TSystemTime& t) override { return "short " + std::to_string(t.Year); }
+    std::string LongTime(const TSystemTime& t) override { return "time " + std::to_string(t.Hour); }
+};
+
+class TNoVersions : public TVersionSource {
+public:
+    bool ReadVersionInfo(const std::string&, TVersionInfo&) override { return false; }
+};
+
+class TNoCpuSources : public TPlatformSysInfoSources {
+public:
+    using TPlatformSysInfoSources::TPlatformSysInfoSources;
+    TCPU GetCPU() override { return TCPU{}; }
+};
+
+struct TRig {
+    TFakePlatform Platform;
+    TFakeRegistry Registry;
+    TFakeClock Clock;
+    TPlainFormats Formats;
+    TNoVersions Versions;
+    uint8_t OSClass = 5;
+    const std::string ModulePath;
+    TNoCpuSources Sources{{Platform, Registry, Clock, Formats, Versions, ModulePath}, OSClass};
+};
+
+TEST(SysInfoSources, WholePatternOverPlatformReadings) {
+    TRig rig;
+    rig.Platform.Readings.Basic.Ok = rig.Platform.Readings.Extended.Ok = true;
+    rig.Platform.Readings.Basic.PlatformId = 2;
+    rig.Platform.Readings.Basic.MajorVersion = 5;
+    rig.Platform.Readings.Basic.MinorVersion = 1;
+    rig.Platform.Readings.Basic.BuildNumber = 2600;
+    rig.Platform.Readings.Basic.ServicePackField = std::string("Service Pack 3") + std::string(114, '\0');
+    rig.Platform.Readings.Extended.ProductType = 1;
+    rig.Platform.Uptime.FrequencyOk = true;
+    rig.Platform.Uptime.Frequency = 10;
+    rig.Platform.Uptime.Counter = 900610;
+    rig.Registry.Key("SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion").DWord("InstallDate", 86400 * 365);
+    rig.Registry.Key("SOFTWARE\\Microsoft\\Updates\\b");
+    rig.Registry.Key("SOFTWARE\\Microsoft\\Updates\\A").Text("", "x");
+    rig.Clock.Now = {1971, 1, 5, 2, 3, 4, 5, 0};  // 2 days 3:04:05 after the install
+    EXPECT_EQ(ExpandSysInfo("", rig.Sources), "Windows XP Professional/5.1 build 2600 Service Pack 3 (1 days 1:1:1) on Multi  ");
+    EXPECT_EQ(ExpandSysInfo("#hfc #hfl", rig.Sources), "2 [1]: A - x\r\n[2]: B - ");
+    EXPECT_GT(rig.Platform.SortKeys, 0);
+    EXPECT_EQ(ExpandSysInfo("#ido", rig.Sources), "01/01/1971");
+    EXPECT_EQ(ExpandSysInfo("#ids", rig.Sources), "short 1971");
+    EXPECT_EQ(ExpandSysInfo("#idl", rig.Sources), "long 1971, time 0");
+    EXPECT_EQ(ExpandSysInfo("#id #lt #siv", rig.Sources),
+              "01/01/1971, 00:00:00 1 days, 3 hours, 4 minutes, 5 seconds <dll not found>");
+    // Under the 9x key nothing is found: both texts are empty.
+    rig.OSClass = OSClassOf(rig.Platform.Readings.Basic) == 5 ? 1 : 0;
+    EXPECT_EQ(ExpandSysInfo("[#id [#lt]", rig.Sources), "[ []");
+}
+
+}  // namespace

@@ -1,0 +1,285 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "support/FakeRegistry.h"
+#include "sysinfo/Citrix.h"
+#include "sysinfo/NumWinVer.h"
+#include "sysinfo/WinVer.h"
+
+namespace {
+
+std::string Field(const std::string& text) { return text + std::string(128 - text.size(), '\0'); }
+
+TVersionReading Record(uint32_t platform, uint32_t major, uint32_t minor, uint32_t build, const std::string& csd) {
+    TVersionReading r;
+    r.Ok = true;
+    r.PlatformId = platform;
+    r.MajorVersion = major;
+    r.MinorVersion = minor;
+    r.BuildNumber = build;
+    r.ServicePackField = Field(csd);
+    return r;
+}
+
+// An NT system whose extended query answered with product type and suite mask.
+TWinVerReadings Nt(uint32_t major, uint32_t minor, const std::string& csd, uint8_t productType, uint16_t suite = 0) {
+    TWinVerReadings r;
+    r.Basic = Record(PlatformNT, major, minor, 2195, csd);
+    r.Extended = r.Basic;
+    r.Extended.ProductType = productType;
+    r.Extended.SuiteMask = suite;
+    return r;
+}
+
+// An NT system whose extended query failed.
+TWinVerReadings NtBasic(uint32_t major, uint32_t minor, const std::string& csd) {
+    TWinVerReadings r;
+    r.Basic = Record(PlatformNT, major, minor, 1381, csd);
+    r.Extended.ProductType = 1;  // whatever was left in the record must not count
+    return r;
+}
+
+TWinVerReadings Other(uint32_t platform, uint32_t major, uint32_t minor, uint32_t build, const std::string& csd) {
+    TWinVerReadings r;
+    r.Basic = Record(platform, major, minor, build, csd);
+    return r;
+}
+
+template <typename F>
+TWinVerReadings With(TWinVerReadings r, F change) {
+    change(r);
+    return r;
+}
+
+// Name|Edition|EditionAbbr|major.minor.build|ServicePack|CodeName|NT|desktop
+std::string Describe(const TWinVer& v) {
+    return v.Name + "|" + v.Edition + "|" + v.EditionAbbr + "|" + std::to_string(v.MajorVersion) + "." +
+           std::to_string(v.MinorVersion) + "." + std::to_string(v.BuildNumber) + "|" + v.ServicePack + "|" +
+           v.CodeName + "|" + (v.IsNT ? "nt" : "-") + "|" + (v.IsDesktopWindows ? "desktop" : "-");
+}
+
+using TSetup = std::function<void(TFakeRegistry&)>;
+const char* const ProductOptions = "SYSTEM\\CurrentControlSet\\Control\\ProductOptions";
+const char* const Q246009 = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Hotfix\\Q246009";
+const char* const SpUninstall = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\ServicePack";
+const char* const CitrixKey = "SYSTEM\\CurrentControlSet\\Control\\Citrix";
+
+struct TRow {
+    const char* What;
+    TWinVerReadings Readings;
+    TSetup Setup;
+    std::string Expected;
+};
+
+void Check(const std::vector<TRow>& rows) {
+    for (const TRow& row : rows) {
+        TFakeRegistry registry;
+        if (row.Setup) row.Setup(registry);
+        EXPECT_EQ(Describe(IdentifyWindows(row.Readings, registry)), row.Expected) << row.What;
+    }
+}
+
+TEST(WinVer, NamesAndCodeNamesOfTheNtFamily) {
+    Check({
+        {"NT 3.51", Nt(3, 51, "Service Pack 5", 1), {}, "NT 3.51|Professional|Pro|3.51.2195|Service Pack 5|Daytona|nt|desktop"},
+        {"NT 3.50", Nt(3, 50, "", 1), {}, "NT 3.50|Professional|Pro|3.50.2195||Daytona|nt|desktop"},
+        {"NT 3.10", Nt(3, 10, "", 1), {}, "NT 3|Professional|Pro|3.10.2195|||nt|desktop"},
+        {"NT 4.0", Nt(4, 0, "Service Pack 3", 1), {}, "NT|Workstation 4.0|WS 4.0|4.0.2195|Service Pack 3|Cairo|nt|desktop"},
+        {"4.1 matches no row", Nt(4, 1, "", 1), {}, "|Workstation 4.0|WS 4.0|4.1.2195|||nt|desktop"},
+        {"2000", Nt(5, 0, "Service Pack 4", 1), {}, "2000|Professional|Pro|5.0.2195|Service Pack 4|Neptune|nt|desktop"},
+        {"2000 SP1", Nt(5, 0, "Service Pack 1", 1), {}, "2000|Professional|Pro|5.0.2195|Service Pack 1|Asteroid|nt|desktop"},
+        {"XP", Nt(5, 1, "Service Pack 3", 1), {}, "XP|Professional|Pro|5.1.2195|Service Pack 3|Whistler|nt|desktop"},
+        {"XP SP2", Nt(5, 1, "Service Pack 2", 1), {}, "XP|Professional|Pro|5.1.2195|Service Pack 2|Springboard|nt|desktop"},
+        {"XP starter", With(Nt(5, 1, "", 1), [](auto& r) { r.Starter = 1; }), {},
+         "XP Started Edition|Professional|Pro|5.1.2195||Whistler|nt|desktop"},
+        {"XP starter metric 0", With(Nt(5, 1, "", 1), [](auto& r) { r.Starter = 0; }), {},
+         "XP|Professional|Pro|5.1.2195||Whistler|nt|desktop"},
+        {"2003", Nt(5, 2, "", 3), {}, "Server 2003|Standart Edition||5.2.2195||Whistler .NET|nt|desktop"},
+        {"2003 R2", With(Nt(5, 2, "", 3), [](auto& r) { r.ServerR2 = 1; }), {},
+         "Server 2003 \"R2\"|Standart Edition||5.2.2195||Whistler .NET|nt|desktop"},
+        {"Vista", Nt(6, 0, "", 1), {}, "Vista|Professional|Pro|6.0.2195||Longhorn|nt|desktop"},
+        {"Server 2008", Nt(6, 0, "", 3), {}, "Server 2007|Server 4.0||6.0.2195||Longhorn|nt|desktop"},
+        {"7", Nt(6, 1, "Service Pack 1", 1), {}, "Vista|Professional|Pro|6.1.2195|Service Pack 1|Longhorn|nt|desktop"},
+        {"2008 R2 enterprise", Nt(6, 1, "", 3, 0x0002), {},
+         "Vista|Server 4.0, Enterprise Edition||6.1.2195||Longhorn|nt|desktop"},
+        {"8", Nt(6, 2, "", 1), {}, "Vienna|Professional|Pro|6.2.2195||Blackcomb|nt|desktop"},
+        {"8.1 matches no row", Nt(6, 3, "", 1), {}, "|Professional|Pro|6.3.2195|||nt|desktop"},
+        {"10", Nt(10, 0, "", 1), {}, "Windows NT family|Professional|Pro|10.0.2195||Future|nt|desktop"},
+        {"build masked", With(Nt(5, 1, "", 1), [](auto& r) { r.Basic.BuildNumber = 0x05010A28; }), {},
+         "XP|Professional|Pro|5.1.2600||Whistler|nt|desktop"},
+    });
+}
+
+TEST(WinVer, EditionsFromProductTypeSuiteMaskAndMetrics) {
+    Check({
+        {"embedded: whole mask", Nt(5, 1, "", 1, 0x0040), {}, "XP|Embedded|E|5.1.2195||Whistler|nt|desktop"},
+        {"home: whole mask", Nt(5, 1, "", 1, 0x0200), {}, "XP|Home Edition|HE|5.1.2195||Whistler|nt|desktop"},
+        {"home plus a bit is professional", Nt(5, 1, "", 1, 0x0300), {},
+         "XP|Professional|Pro|5.1.2195||Whistler|nt|desktop"},
+        {"NT 4 workstation wins over the mask", Nt(4, 0, "", 1, 0x0200), {},
+         "NT|Workstation 4.0|WS 4.0|4.0.2195||Cairo|nt|desktop"},
+        {"XP x64", With(Nt(5, 2, "", 1), [](auto& r) { r.Architecture = ArchitectureX64; r.ServerR2 = 1; }), {},
+         "XP|Professional x64 Edition|Pro x64|5.2.2195||Whistler|nt|desktop"},
+        {"5.2 workstation on x86", Nt(5, 2, "", 1), {}, "Server 2003|Professional|Pro|5.2.2195||Whistler .NET|nt|desktop"},
+        {"media center", With(Nt(5, 1, "Service Pack 2", 1), [](auto& r) { r.MediaCenter = 1; }), {},
+         "XP|Media Center Edition|Pro|5.1.2195|Service Pack 2|Symphony|nt|desktop"},
+        {"media center 6", With(Nt(6, 0, "", 1), [](auto& r) { r.MediaCenter = 5; }), {},
+         "Vista|Media Center Edition|Pro|6.0.2195||Slalom|nt|desktop"},
+        {"tablet SP2", With(Nt(5, 1, "Service Pack 2", 1), [](auto& r) { r.TabletPC = 1; }), {},
+         "XP|Tablet PC edition|Pro|5.1.2195|Service Pack 2|Lonestar|nt|desktop"},
+        {"tablet after media center", With(Nt(5, 1, "", 1), [](auto& r) { r.TabletPC = r.MediaCenter = 1; }), {},
+         "XP|Tablet PC edition|Pro|5.1.2195||Mira|nt|desktop"},
+        {"tablet 6 keeps code name", With(Nt(6, 0, "", 1), [](auto& r) { r.TabletPC = 1; }), {},
+         "Vista|Tablet PC edition|Pro|6.0.2195||Longhorn|nt|desktop"},
+        {"negative metric is unset", With(Nt(5, 1, "", 1), [](auto& r) { r.TabletPC = -1; }), {},
+         "XP|Professional|Pro|5.1.2195||Whistler|nt|desktop"},
+        {"2003 enterprise x64", With(Nt(5, 2, "", 3, 0x0002), [](auto& r) { r.Architecture = ArchitectureX64; }), {},
+         "Server 2003|Enterprise Edition x64 Edition| x64|5.2.2195||Whistler .NET|nt|desktop"},
+        {"2003 datacenter itanium", With(Nt(5, 2, "", 3, 0x0082), [](auto& r) { r.Architecture = 6; }), {},
+         "Server 2003|DataCenter Edition for Itanium-based Systems| Itanium-based|5.2.2195||Whistler .NET|nt|desktop"},
+        {"2003 web: whole mask", Nt(5, 2, "", 3, 0x0400), {}, "Server 2003|Web Edition||5.2.2195||Whistler .NET|nt|desktop"},
+        {"2003 web plus terminal", Nt(5, 2, "", 3, 0x0410), {},
+         "Server 2003|Standart Edition, Terminal Services||5.2.2195||Whistler .NET|nt|desktop"},
+        {"2003 small business", Nt(5, 2, "", 3, 0x0005), {},
+         "Server 2003|Standart Edition, BackOffice Server, Small Business Server||5.2.2195||Bobcat|nt|desktop"},
+        {"2008 small business restricted", Nt(6, 0, "", 3, 0x0020), {},
+         "Server 2007|Server 4.0, Small Business Server||6.0.2195||Cougar|nt|desktop"},
+        {"2000 advanced", Nt(5, 0, "", 3, 0x0002), {}, "2000|Advanced Server|AS|5.0.2195||Neptune|nt|desktop"},
+        {"2000 datacenter", Nt(5, 0, "", 3, 0x0082), {}, "2000|DataCenter Server||5.0.2195||Neptune|nt|desktop"},
+        {"2000 server", Nt(5, 0, "", 3), {}, "2000|Server||5.0.2195||Neptune|nt|desktop"},
+        {"NT 4 enterprise", Nt(4, 0, "", 3, 0x0002), {}, "NT|Server 4.0, Enterprise Edition||4.0.2195||Cairo|nt|desktop"},
+        {"domain controller", Nt(5, 0, "", 2, 0x0010), {}, "2000|Domen Controller|DC|5.0.2195||Neptune|nt|desktop"},
+    });
+}
+
+TEST(WinVer, TerminalServicesFromTheSuiteOrCitrix) {
+    auto citrix = [](const std::string& version) {
+        return TSetup([version](TFakeRegistry& r) { r.Key(CitrixKey).Text("ProductVersion", version); });
+    };
+    Check({
+        {"citrix", Nt(5, 2, "", 3), citrix("4.0"),
+         "Server 2003|Standart Edition, Terminal Services||5.2.2195||Whistler .NET|nt|desktop"},
+        {"citrix empty", Nt(5, 2, "", 3), citrix(""), "Server 2003|Standart Edition||5.2.2195||Whistler .NET|nt|desktop"},
+        {"citrix and suite bit: once", Nt(5, 2, "", 3, 0x0010), citrix("4.0"),
+         "Server 2003|Standart Edition, Terminal Services||5.2.2195||Whistler .NET|nt|desktop"},
+        {"citrix not a text", Nt(5, 2, "", 3), [](TFakeRegistry& r) { r.Key(CitrixKey).DWord("ProductVersion", 4); },
+         "Server 2003|Standart Edition||5.2.2195||Whistler .NET|nt|desktop"},
+        {"citrix key refused", Nt(5, 2, "", 3),
+         [](TFakeRegistry& r) { r.Key(CitrixKey).Text("ProductVersion", "4.0").Denied = true; },
+         "Server 2003|Standart Edition||5.2.2195||Whistler .NET|nt|desktop"},
+        {"workstation never asks", Nt(5, 1, "", 1), citrix("4.0"), "XP|Professional|Pro|5.1.2195||Whistler|nt|desktop"},
+    });
+    TFakeRegistry registry;
+    EXPECT_FALSE(IsCitrixPresent(registry));
+    registry.Key(CitrixKey).Text("ProductVersion", "x", RegTypeExpandString);
+    EXPECT_TRUE(IsCitrixPresent(registry));
+}
+
+TEST(WinVer, EditionFromProductOptionsWithoutTheExtendedRecord) {
+    auto type = [](const std::string& value) {
+        return TSetup([value](TFakeRegistry& r) { r.Key(ProductOptions).Text("ProductType", value); });
+    };
+    Check({
+        {"WinNT", NtBasic(4, 0, ""), type("WinNT"), "NT|Professional|Pro|4.0.1381||Cairo|nt|desktop"},
+        {"ServerNT", NtBasic(4, 0, ""), type("ServerNT"), "NT|Advanced Server|AS|4.0.1381||Cairo|nt|desktop"},
+        {"LanmanNT", NtBasic(4, 0, ""), type("LanmanNT"), "NT|Server||4.0.1381||Cairo|nt|desktop"},
+        {"NT matches three", NtBasic(4, 0, ""), type("NT"), "NT|Server|AS|4.0.1381||Cairo|nt|desktop"},
+        {"AC", NtBasic(4, 0, ""), type("ac"), "NT|Workstation|WS|4.0.1381||Cairo|nt|desktop"},
+        {"empty", NtBasic(4, 0, ""), type(""), "NT|||4.0.1381||Cairo|nt|desktop"},
+        {"unknown", NtBasic(4, 0, ""), type("Terminal"), "NT|||4.0.1381||Cairo|nt|desktop"},
+        {"no key", NtBasic(4, 0, ""), {}, "NT|||4.0.1381||Cairo|nt|desktop"},
+        {"not a text", NtBasic(4, 0, ""), [](TFakeRegistry& r) { r.Key(ProductOptions).DWord("ProductType", 1); },
+         "NT|||4.0.1381||Cairo|nt|desktop"},
+        {"6.0 without product type", NtBasic(6, 0, ""), type("WinNT"),
+         "Server 2007|Professional|Pro|6.0.1381||Longhorn|nt|desktop"},
+    });
+}
+
+TEST(WinVer, ServicePack6aOnNt4) {
+    auto hotfix = TSetup([](TFakeRegistry& r) { r.Key(Q246009); });
+    Check({
+        {"6 with Q246009", Nt(4, 0, "Service Pack 6", 1), hotfix,
+         "NT|Workstation 4.0|WS 4.0|4.0.2195|Service Pack 6a|Cairo|nt|desktop"},
+        {"6 without", Nt(4, 0, "Service Pack 6", 1), {},
+         "NT|Workstation 4.0|WS 4.0|4.0.2195|Service Pack 6|Cairo|nt|desktop"},
+        {"blanks trimmed", Nt(4, 0, " Service Pack 6\t", 1), hotfix,
+         "NT|Workstation 4.0|WS 4.0|4.0.2195|Service Pack 6a|Cairo|nt|desktop"},
+        // The system's own 6a gets no second letter.
+        {"6a stays 6a", Nt(4, 0, "Service Pack 6a", 1), hotfix,
+         "NT|Workstation 4.0|WS 4.0|4.0.2195|Service Pack 6a|Cairo|nt|desktop"},
+        {"6a trimmed", Nt(4, 0, "Service Pack 6a ", 1), hotfix,
+         "NT|Workstation 4.0|WS 4.0|4.0.2195|Service Pack 6a|Cairo|nt|desktop"},
+        {"not NT 4", Nt(5, 0, "Service Pack 6", 1), hotfix,
+         "2000|Professional|Pro|5.0.2195|Service Pack 6|Neptune|nt|desktop"},
+        {"key refused", Nt(4, 0, "Service Pack 6", 1), [](TFakeRegistry& r) { r.Key(Q246009).Denied = true; },
+         "NT|Workstation 4.0|WS 4.0|4.0.2195|Service Pack 6|Cairo|nt|desktop"},
+    });
+}
+
+TEST(WinVer, The9xFamily) {
+    auto uninstall = [](const char* name) {
+        return TSetup([name](TFakeRegistry& r) {
+            TFakeRegistry::TNode& key = r.Key(SpUninstall);
+            if (name) key.Text("DisplayName", name);
+        });
+    };
+    Check({
+        {"95", Other(1, 4, 0, 0x040003B6, ""), {}, "95|||4.0.950| |Chicago|-|desktop"},
+        {"95 A", Other(1, 4, 0, 950, " A "), {}, "95|OSR1||4.0.950|A Service Pack|Chicago|-|desktop"},
+        {"95 B", Other(1, 4, 0, 950, " B"), {}, "95|OSR2||4.0.950|B |Detroit|-|desktop"},
+        {"95 C", Other(1, 4, 0, 1212, " C"), {}, "95|OSR2||4.0.1212|C |Detroit|-|desktop"},
+        {"98", Other(1, 4, 10, 1998, " "), {}, "98|||4.10.1998| |Memphis|-|desktop"},
+        {"98 SE", Other(1, 4, 10, 2222, " A "), {}, "98|Second Edition|SE|4.10.2222|A |Memphis|-|desktop"},
+        {"98 SE key without name", Other(1, 4, 10, 2222, " A "), uninstall(nullptr),
+         "98|Second Edition|SE|4.10.2222|A Service Pack 1|Memphis|-|desktop"},
+        {"98 SE key with name", Other(1, 4, 10, 2222, " A "),
+         uninstall("Windows 98 Second Edition Service Pack 1 (Remove Only)"),
+         "98|Second Edition|SE|4.10.2222|A Service Pack 1 |Memphis|-|desktop"},
+        {"98 SE name without Service", Other(1, 4, 10, 2222, " A "), uninstall("Update (Remove Only)(Remove Only)"),
+         "98|Second Edition|SE|4.10.2222|A Update |Memphis|-|desktop"},
+        {"98 SE name not text", Other(1, 4, 10, 2222, " A "),
+         [](TFakeRegistry& r) { r.Key(SpUninstall).DWord("DisplayName", 1); },
+         "98|Second Edition|SE|4.10.2222|A Service Pack 1|Memphis|-|desktop"},
+        {"Me", Other(1, 4, 90, 3000, " "), {}, "Me|||4.90.3000| |Georgia|-|desktop"},
+        {"4.20", Other(1, 4, 20, 1, ""), {}, "|||4.20.1| ||-|desktop"},
+    });
+}
+
+TEST(WinVer, OtherPlatformsAreNoDesktopWindows) {
+    Check({
+        {"Win32s", Other(0, 3, 10, 0x0A00, "x"), {}, "3.1x|(Win32s)||0.0.0||Janus/SnowBall|-|-"},
+        {"CE 2.0", Other(3, 2, 0, 7, " sp "), {}, "CE|||2.0.7| sp |Birch|-|-"},
+        {"CE 2.11", Other(3, 2, 11, 7, ""), {}, "CE|||2.11.7||Alder|-|-"},
+        {"CE 3", Other(3, 3, 0, 0x10000 + 9348, ""), {}, "CE|||3.0.9348||Cedar|-|-"},
+        {"CE 4.0", Other(3, 4, 0, 1, ""), {}, "CE|||4.0.1||Talisker|-|-"},
+        {"CE 4.1", Other(3, 4, 1, 1, ""), {}, "CE|||4.1.1||Jameson|-|-"},
+        {"CE 4.2", Other(3, 4, 2, 1, ""), {}, "CE|||4.2.1||McKendric|-|-"},
+        {"CE 4.3", Other(3, 4, 3, 1, ""), {}, "CE|||4.3.1|||-|-"},
+        {"CE 5", Other(3, 5, 2, 1, ""), {}, "CE|||5.2.1||McCallan|-|-"},
+        {"CE 6", Other(3, 6, 0, 1, ""), {}, "CE|||6.0.1|||-|-"},
+        {"platform 7", Other(7, 9, 9, 9, "x"), {}, "Linux may be.|||0.0.0||Tux Family|-|-"},
+        {"query failed", With(Other(2, 5, 1, 2600, ""), [](auto& r) { r.Basic.Ok = false; }), {},
+         "|||0.0.0|||-|desktop"},
+    });
+}
+
+TEST(WinVer, OsClass) {
+    struct Row {
+        TVersionReading Basic;
+        uint8_t Class;
+    } rows[] = {
+        {Record(1, 4, 0, 0, ""), 0},    {Record(1, 4, 10, 0, ""), 1}, {Record(1, 4, 90, 0, ""), 3},
+        {Record(1, 5, 0, 0, ""), 0},    {Record(0, 3, 10, 0, ""), 0}, {Record(3, 4, 10, 0, ""), 1},
+        {Record(2, 3, 51, 0, ""), 2},   {Record(2, 4, 0, 0, ""), 2},  {Record(2, 5, 0, 0, ""), 4},
+        {Record(2, 5, 1, 0, ""), 5},    {Record(2, 5, 2, 0, ""), 5},  {Record(2, 6, 0, 0, ""), 6},
+        {Record(2, 10, 0, 0, ""), 6},   {TVersionReading(), 255},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(OSClassOf(row.Basic), row.Class)
+            << row.Basic.PlatformId << " " << row.Basic.MajorVersion << "." << row.Basic.MinorVersion;
+    for (uint8_t c : {2, 4, 5, 6}) EXPECT_TRUE(IsNTClass(c)) << int(c);
+    for (uint8_t c : {0, 1, 3, 255}) EXPECT_FALSE(IsNTClass(c)) << int(c);
+}
+
+}  // namespace

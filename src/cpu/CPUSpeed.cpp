@@ -37,7 +37,7 @@ std::string FormatSpeedText(uint32_t shownMHz, const std::string& decimalSeparat
     std::snprintf(text, sizeof text, "%.2f", shownMHz / 100.0 / 10.0);
     std::string ghz = text;
     // Whatever the C library wrote between units and hundredths, the user's own separator goes there.
-    ghz.replace(ghz.size() - 3, 1, decimalSeparator);
+    ghz.replace(ghz.size() - 3, 1, decimalSeparator.empty() ? "." : decimalSeparator);
     return ghz + " GHz";
 }
 

@@ -28,7 +28,8 @@ uint32_t MeasureMHz(const TClockReadings& clock);
 // The clock moved to the nearest nominal ending (..00, 20, 33, 50, 60, 66, 80, 90).
 uint32_t SnapToNominalMHz(uint32_t mhz);
 
-// "N MHz", or above 1000 MHz "G.GG GHz" with the given decimal separator.
+// "N MHz", or above 1000 MHz "G.GG GHz" with the given decimal separator
+// (a full stop when the platform gave none).
 std::string FormatSpeedText(uint32_t shownMHz, const std::string& decimalSeparator);
 
 TCPUSpeed GetCPUSpeed(const TClockReadings& clock, const TPowerReading& power,

@@ -273,10 +273,13 @@ TCPUIdentity GetCPUInfo(const TCpuidSnapshot& cpuid, bool fdivBug) {
     return result;
 }
 
+bool IsX86Architecture(uint16_t architecture) {
+    return architecture == 0 || architecture == 6 || architecture == 9;
+}
+
 TCPU GetCPU(const TCPUPlatform& platform) {
     const TSystemInfoReading& system = platform.System;
-    const uint16_t architecture = system.ProcessorArchitecture;
-    const bool x86 = architecture == 0 || architecture == 6 || architecture == 9;
+    const bool x86 = IsX86Architecture(system.ProcessorArchitecture);
     TCPU cpu = x86 ? TCPU{} : NonX86(system);
     cpu.ProcessorCount = static_cast<uint8_t>(system.NumberOfProcessors & 0xFF);
     cpu.ActiveMask = system.ActiveProcessorMask;

@@ -81,6 +81,10 @@ struct TCPUIdentity {
 // Names the processor of a CPUID snapshot; fdivBug is the division check's outcome.
 TCPUIdentity GetCPUInfo(const TCpuidSnapshot& cpuid, bool fdivBug);
 
+// x86 (0), IA-64 (6) and x64 (9) machines are identified by CPUID and clocked;
+// the platform reads neither on other architectures.
+bool IsX86Architecture(uint16_t architecture);
+
 // The whole processor record: count and mask, identification, clock and the
 // clock-refined processor number (x86), or the name from level and revision.
 TCPU GetCPU(const TCPUPlatform& platform);

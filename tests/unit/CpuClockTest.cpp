@@ -104,6 +104,7 @@ TEST(GetCPUSpeed, TextAndClocks) {
         {0, Power(-1, 0, 0), ".", 0, 0, 0, "0 MHz"},
         {400, Power(0, 400, 450), ".", 400, 400, 450, "450 MHz"},
         {3000, Power(0, 2000, 2400), "\xA0", 3000, 2000, 2400, "3\xA0" "00 GHz"},
+        {2394, Power(-1, 0, 0), "", 2394, 0, 0, "2.39 GHz"},
     };
     for (const auto& c : cases) {
         const TCPUSpeed s = GetCPUSpeed(Readings(Ticks(c.MHz)), c.Power, c.Separator);

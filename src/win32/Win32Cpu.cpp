@@ -94,15 +94,16 @@ TClockReadings ReadClock() {
 TPowerReading ReadPowerInformation() {
     typedef LONG(WINAPI * TCallNtPowerInformation)(int, PVOID, ULONG, PVOID, ULONG);
     TPowerReading reading;
-    HMODULE library = LoadLibraryA("powrprof.dll");
+    // Loading and unloading the library on every call would cost milliseconds; once
+    // loaded it stays, as a delay-loaded import would.
+    HMODULE library = GetModuleHandleA("powrprof.dll");
+    if (!library) library = LoadLibraryA("powrprof.dll");
     if (!library) return reading;
     const auto call =
         reinterpret_cast<TCallNtPowerInformation>(reinterpret_cast<void*>(GetProcAddress(library, "CallNtPowerInformation")));
-    if (call) {
-        static_assert(sizeof(TProcessorPowerInformation) == 24, "one record of six 32-bit values");
-        reading.Status = call(ProcessorInformationLevel, nullptr, 0, &reading.Record, sizeof reading.Record);
-    }
-    FreeLibrary(library);
+    if (!call) return reading;
+    static_assert(sizeof(TProcessorPowerInformation) == 24, "one record of six 32-bit values");
+    reading.Status = call(ProcessorInformationLevel, nullptr, 0, &reading.Record, sizeof reading.Record);
     return reading;
 }
 

@@ -10,7 +10,7 @@ TCpuidSnapshot ReadCpuidSnapshot();
 TClockReadings ReadClock();
 
 // One processor power record from the power-management library, looked up at run
-// time so that its absence is only a failed reading.
+// time so that its absence is only a failed reading. Once loaded, the library stays.
 TPowerReading ReadPowerInformation();
 
 TCPUPlatform ReadCpuPlatform();

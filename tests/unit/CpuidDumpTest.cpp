@@ -173,9 +173,11 @@ TEST(CpuidDumps, EveryDumpReads) {
         EXPECT_EQ(e.Vendor, info.VendorId) << e.File;
         EXPECT_NE("", info.Manufacturer) << e.File;
         EXPECT_NE("", info.Name) << e.File;
-        if (e.Family >= 0) EXPECT_EQ(e.Family, info.Family) << e.File;
-        if (e.Model >= 0) EXPECT_EQ(e.Model, info.Model) << e.File;
-        if (e.Stepping >= 0) EXPECT_EQ(e.Stepping, info.Stepping) << e.File;
+        if (e.Family >= 0) {
+            EXPECT_EQ(e.Family, info.Family) << e.File;
+            EXPECT_EQ(e.Model, info.Model) << e.File;
+            EXPECT_EQ(e.Stepping, info.Stepping) << e.File;
+        }
     }
 }
 

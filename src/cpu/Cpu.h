@@ -1,15 +1,13 @@
 // The processor records that SYSINFO reads: plain values, filled by the
-// processor identification and its clock measurement.
+// processor identification and its clock measurement, and the pure functions
+// that fill them from what the platform reported.
 #pragma once
 #include <cstdint>
 #include <string>
 
-struct TCPUSpeed {
-    uint32_t MeasuredMHz = 0;
-    std::string SpeedText;
-    uint32_t CurrentMHz = 0;
-    uint32_t MaxMHz = 0;
-};
+#include "cpu/CPI.h"
+#include "cpu/CPUSpeed.h"
+#include "cpu/Cpuid.h"
 
 struct TCPUInfo {
     std::string VendorId;
@@ -49,3 +47,51 @@ struct TCPU {
     TCPUSpeed Speed;
     TCPUInfo Info;
 };
+
+// What GetSystemInfo reports about the processors.
+struct TSystemInfoReading {
+    uint32_t NumberOfProcessors = 0;
+    uint32_t ActiveProcessorMask = 0;
+    uint16_t ProcessorArchitecture = 0;
+    uint16_t ProcessorLevel = 0;
+    uint16_t ProcessorRevision = 0;
+};
+
+// Everything the platform tells about its processor for one identification.
+struct TCPUPlatform {
+    TSystemInfoReading System;
+    TCpuidSnapshot Cpuid;
+    // The outcome of HasFdivBug on this machine's floating-point unit.
+    bool FdivBug = false;
+    TClockReadings Clock;
+    TPowerReading Power;
+    // The user's regional decimal separator.
+    std::string DecimalSeparator = ".";
+};
+
+// No processor-number rule: the number stays as the naming left it.
+constexpr int8_t NoModelNumberRule = -1;
+
+// The identification record and the processor-number rule the naming chose.
+struct TCPUIdentity {
+    TCPUInfo Info;
+    int8_t ModelNumberRule = NoModelNumberRule;
+};
+
+// Names the processor of a CPUID snapshot; fdivBug is the division check's outcome.
+TCPUIdentity GetCPUInfo(const TCpuidSnapshot& cpuid, bool fdivBug);
+
+// x86 (0), IA-64 (6) and x64 (9) machines are identified by CPUID and clocked;
+// the platform reads neither on other architectures.
+bool IsX86Architecture(uint16_t architecture);
+
+// The whole processor record: count and mask, identification, clock and the
+// clock-refined processor number (x86), or the name from level and revision.
+TCPU GetCPU(const TCPUPlatform& platform);
+
+// True when this machine's floating-point unit has the division flaw; computed at
+// run time on operands the compiler cannot see through.
+bool HasFdivBug();
+
+// Frequency-ID and voltage-ID control both reported (leaf 0x80000007 EDX bits 1, 2).
+bool IsMobileAMD(const TCpuidSnapshot& cpuid);

@@ -16,6 +16,7 @@
 #include "version/DllVer.h"
 #include "win32/Win32City.h"
 #include "win32/Win32Clock.h"
+#include "win32/Win32Cpu.h"
 #include "win32/Win32Module.h"
 #include "win32/Win32Registry.h"
 #include "win32/Win32SysInfo.h"
@@ -23,11 +24,11 @@
 
 namespace {
 
-// SYSINFO's sources on the real platform; the processor identification is joined here.
+// SYSINFO's sources on the real platform, the processor among them.
 class TPluginSysInfo : public TPlatformSysInfoSources {
 public:
     using TPlatformSysInfoSources::TPlatformSysInfoSources;
-    TCPU GetCPU() override { return TCPU{}; }
+    TCPU GetCPU() override { return Win32GetCPU(); }
 };
 
 class TPluginHandlers : public TMacroHandlers {

@@ -1,0 +1,24 @@
+// The naming tree: manufacturer, marketing name, core code name and processor-number
+// stem of a processor from its decoded CPUID facts.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "cpu/Cpu.h"
+
+// Decoded values the tree tests, beside those already in the record.
+struct TNamingFacts {
+    uint8_t Family = 0;  // EffectiveFamily
+    uint8_t Model = 0;   // EffectiveModel
+    uint32_t ExtEdx = 0;  // leaf 0x80000001 EDX
+    bool MobileAMD = false;
+};
+
+// Vendor texts of the branches, in the order they are tried. The rarer vendors are
+// compared with the texts their parts really report.
+extern const char* const IntelVendor;
+extern const char* const AmdVendor;
+
+// Runs the branch of the vendor in info.VendorId, or names an unknown vendor.
+// rule enters as -1 and leaves as the processor-number rule.
+void NameProcessor(TCPUInfo& info, int8_t& rule, const TNamingFacts& facts);

@@ -1,0 +1,29 @@
+// A raw CPUID snapshot: the registers of every leaf the identification reads,
+// taken once from the processor (or from a recorded dump) and decoded later.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+
+struct TCpuidRegs {
+    uint32_t Eax = 0, Ebx = 0, Ecx = 0, Edx = 0;
+};
+
+inline bool operator==(const TCpuidRegs& a, const TCpuidRegs& b) {
+    return a.Eax == b.Eax && a.Ebx == b.Ebx && a.Ecx == b.Ecx && a.Edx == b.Edx;
+}
+
+struct TCpuidSnapshot {
+    // False when the EFLAGS identification bit could not be toggled.
+    bool HasCpuid = false;
+    // Leaf (sub-leaf 0) -> registers, as the processor answered.
+    std::map<uint32_t, TCpuidRegs> Leaves;
+};
+
+// The registers a processor gives for a leaf. A leaf the snapshot does not hold is
+// answered as real parts do: Intel parts repeat their highest basic leaf for any leaf
+// beyond their basic or extended range, other vendors answer zeros.
+TCpuidRegs CpuidLeaf(const TCpuidSnapshot& snapshot, uint32_t leaf);
+
+// The 12 vendor characters of leaf 0 (EBX, EDX, ECX).
+std::string CpuidVendor(const TCpuidSnapshot& snapshot);

@@ -1,0 +1,124 @@
+#include "win32/Win32Cpu.h"
+
+#include <windows.h>
+
+#include <cpuid.h>
+
+namespace {
+
+// The identification bit of EFLAGS can be toggled only where CPUID exists.
+bool CpuidAvailable() {
+    uint32_t original, toggled;
+    __asm__ volatile(
+        "pushfl\n\t"
+        "pushfl\n\t"
+        "popl %0\n\t"
+        "movl %0, %1\n\t"
+        "xorl $0x200000, %1\n\t"
+        "pushl %1\n\t"
+        "popfl\n\t"
+        "pushfl\n\t"
+        "popl %1\n\t"
+        "popfl\n\t"
+        : "=&r"(original), "=&r"(toggled)
+        :
+        : "cc");
+    return ((original ^ toggled) & 0x200000) != 0;
+}
+
+TCpuidRegs Cpuid(uint32_t leaf) {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    __cpuid_count(leaf, 0, a, b, c, d);
+    TCpuidRegs regs;
+    regs.Eax = a;
+    regs.Ebx = b;
+    regs.Ecx = c;
+    regs.Edx = d;
+    return regs;
+}
+
+uint64_t ReadTsc() {
+    uint32_t low, high;
+    __asm__ volatile("rdtsc" : "=a"(low), "=d"(high));
+    return static_cast<uint64_t>(high) << 32 | low;
+}
+
+int64_t PerformanceCounter() {
+    LARGE_INTEGER value;
+    return QueryPerformanceCounter(&value) ? value.QuadPart : 0;
+}
+
+std::string DecimalSeparator() {
+    char text[8] = {};
+    if (GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, text, sizeof text) <= 0) return "";
+    return text;
+}
+
+TSystemInfoReading ReadSystemInfo() {
+    SYSTEM_INFO info;
+    ZeroMemory(&info, sizeof info);
+    GetSystemInfo(&info);
+    TSystemInfoReading r;
+    r.NumberOfProcessors = info.dwNumberOfProcessors;
+    r.ActiveProcessorMask = static_cast<uint32_t>(info.dwActiveProcessorMask);
+    r.ProcessorArchitecture = info.wProcessorArchitecture;
+    r.ProcessorLevel = info.wProcessorLevel;
+    r.ProcessorRevision = info.wProcessorRevision;
+    return r;
+}
+
+}  // namespace
+
+TCpuidSnapshot ReadCpuidSnapshot() {
+    TCpuidSnapshot snapshot;
+    snapshot.HasCpuid = CpuidAvailable();
+    if (!snapshot.HasCpuid) return snapshot;
+    static const uint32_t leaves[] = {0, 1, 2, 4, 0x80000005u, 0x80000006u, 3, 0x80000001u,
+                                      0x80000000u, 0x80000002u, 0x80000003u, 0x80000004u, 0x80000007u};
+    for (uint32_t leaf : leaves) snapshot.Leaves[leaf] = Cpuid(leaf);
+    return snapshot;
+}
+
+TClockReadings ReadClock() {
+    TClockReadings r;
+    r.Tsc0 = ReadTsc();
+    r.Counter0 = PerformanceCounter();
+    Sleep(100);
+    r.Tsc1 = ReadTsc();
+    r.Counter1 = PerformanceCounter();
+    LARGE_INTEGER frequency;
+    r.Frequency = QueryPerformanceFrequency(&frequency) ? frequency.QuadPart : 0;
+    return r;
+}
+
+TPowerReading ReadPowerInformation() {
+    typedef LONG(WINAPI * TCallNtPowerInformation)(int, PVOID, ULONG, PVOID, ULONG);
+    TPowerReading reading;
+    // Loading and unloading the library on every call would cost milliseconds; once
+    // loaded it stays, as a delay-loaded import would.
+    HMODULE library = GetModuleHandleA("powrprof.dll");
+    if (!library) library = LoadLibraryA("powrprof.dll");
+    if (!library) return reading;
+    const auto call =
+        reinterpret_cast<TCallNtPowerInformation>(reinterpret_cast<void*>(GetProcAddress(library, "CallNtPowerInformation")));
+    if (!call) return reading;
+    static_assert(sizeof(TProcessorPowerInformation) == 24, "one record of six 32-bit values");
+    reading.Status = call(ProcessorInformationLevel, nullptr, 0, &reading.Record, sizeof reading.Record);
+    return reading;
+}
+
+TCPUPlatform ReadCpuPlatform() {
+    TCPUPlatform platform;
+    platform.System = ReadSystemInfo();
+    if (!IsX86Architecture(platform.System.ProcessorArchitecture)) return platform;
+    platform.Cpuid = ReadCpuidSnapshot();
+    platform.FdivBug = HasFdivBug();
+    platform.Power = ReadPowerInformation();
+    platform.Clock = ReadClock();
+    platform.DecimalSeparator = DecimalSeparator();
+    return platform;
+}
+
+TCPU Win32GetCPU() {
+    return GetCPU(ReadCpuPlatform());
+}

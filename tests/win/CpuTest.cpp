@@ -1,0 +1,128 @@
+// The processor record of this machine, read through the platform layer, against
+// what the test reads from the processor and the platform by itself.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cpuid.h>
+
+#include <cstdio>
+#include <cstring>
+#include <regex>
+#include <string>
+
+#include "common/Tools.h"
+#include "win32/Win32Cpu.h"
+
+namespace {
+
+struct TRegs {
+    unsigned A = 0, B = 0, C = 0, D = 0;
+};
+
+TRegs Leaf(unsigned leaf) {
+    TRegs r;
+    __cpuid_count(leaf, 0, r.A, r.B, r.C, r.D);
+    return r;
+}
+
+std::string Vendor() {
+    const TRegs r = Leaf(0);
+    char text[13] = {};
+    std::memcpy(text, &r.B, 4);
+    std::memcpy(text + 4, &r.D, 4);
+    std::memcpy(text + 8, &r.C, 4);
+    return text;
+}
+
+std::string Brand() {
+    if (Leaf(0x80000000u).A < 0x80000004u) return "";
+    char text[49] = {};
+    for (unsigned i = 0; i < 3; ++i) {
+        const TRegs r = Leaf(0x80000002u + i);
+        std::memcpy(text + 16 * i, &r, 16);
+    }
+    return TrimBlanks(text);
+}
+
+std::string LocaleDecimal() {
+    char text[8] = {};
+    GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, text, sizeof text);
+    return text;
+}
+
+}  // namespace
+
+TEST(Win32GetCPU, ThisMachine) {
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    const TCPU cpu = Win32GetCPU();
+    EXPECT_EQ(system.dwNumberOfProcessors & 0xFF, cpu.ProcessorCount);
+    EXPECT_EQ(static_cast<uint32_t>(system.dwActiveProcessorMask), cpu.ActiveMask);
+
+    const TRegs leaf1 = Leaf(1);
+    EXPECT_EQ(Vendor(), cpu.Info.VendorId);
+    EXPECT_EQ(Brand(), cpu.Info.BrandString);
+    EXPECT_EQ((leaf1.A >> 8) & 0xF, cpu.Info.Family);
+    EXPECT_EQ((leaf1.A >> 4) & 0xF, cpu.Info.Model);
+    EXPECT_EQ(leaf1.A & 0xF, cpu.Info.Stepping);
+    EXPECT_EQ(leaf1.D, cpu.Info.Leaf1Edx);
+    EXPECT_EQ(leaf1.C, cpu.Info.Leaf1Ecx);
+    EXPECT_FALSE(cpu.Info.FdivBug);
+    EXPECT_NE(std::string::npos, cpu.Info.FeatureText.find("MMX,SSE,SSE2"));
+
+    // A plausible clock, shown with the user's decimal separator.
+    EXPECT_GT(cpu.Speed.MeasuredMHz, 200u);
+    EXPECT_LT(cpu.Speed.MeasuredMHz, 10000u);
+    const std::regex ghz("[1-9]" + std::regex_replace(LocaleDecimal(), std::regex("[.]"), "\\.") + "[0-9][0-9] GHz");
+    EXPECT_TRUE(std::regex_match(cpu.Speed.SpeedText, ghz) || std::regex_match(cpu.Speed.SpeedText, std::regex("[0-9]+ MHz")))
+        << cpu.Speed.SpeedText;
+    std::printf("processor: %s / %s / %s / %s / %s / \"%s\" (%u MHz measured, %u/%u MHz reported)\n",
+                cpu.Info.VendorId.c_str(), cpu.Info.Manufacturer.c_str(), cpu.Info.Name.c_str(),
+                cpu.Info.CodeName.c_str(), cpu.Speed.SpeedText.c_str(), cpu.Info.ModelNumber.c_str(),
+                cpu.Speed.MeasuredMHz, cpu.Speed.CurrentMHz, cpu.Speed.MaxMHz);
+}
+
+// A current processor is no row of the naming tables: it gets the generic texts.
+TEST(Win32GetCPU, CurrentProcessorGetsGenericTexts) {
+    const TRegs leaf1 = Leaf(1);
+    const unsigned family = (leaf1.A >> 8) & 0xF, model = (leaf1.A >> 4) & 0xF;
+    const unsigned extFamily = (leaf1.A >> 20) & 0xFF, extModel = (leaf1.A >> 16) & 0xF;
+    const TCPU cpu = Win32GetCPU();
+    char name[40];
+    if (Vendor() == "GenuineIntel" && family == 6 && extModel * 16 + model >= 15) {
+        std::snprintf(name, sizeof name, "P6 (Model %u)", model);
+        EXPECT_EQ("Intel", cpu.Info.Manufacturer);
+        EXPECT_EQ(name, cpu.Info.Name);
+        EXPECT_EQ("", cpu.Info.CodeName);
+        EXPECT_EQ("", cpu.Info.ModelNumber);  // Intel's rule 0 leaves no number
+    } else if (Vendor() == "AuthenticAMD" && family == 15 && extFamily >= 1) {
+        std::snprintf(name, sizeof name, "Family: 15 Model: %u", model);
+        EXPECT_EQ("AMD", cpu.Info.Manufacturer);
+        EXPECT_EQ(name, cpu.Info.Name);
+        EXPECT_EQ("", cpu.Info.CodeName);
+    } else {
+        GTEST_SKIP() << "not a current Intel or AMD processor: " << Vendor() << " " << family << "/" << model;
+    }
+}
+
+TEST(Win32GetCPU, PlatformReadings) {
+    const TCpuidSnapshot snapshot = ReadCpuidSnapshot();
+    ASSERT_TRUE(snapshot.HasCpuid);
+    for (uint32_t leaf : {0u, 1u, 2u, 3u, 4u, 0x80000000u, 0x80000001u, 0x80000002u, 0x80000003u, 0x80000004u,
+                          0x80000005u, 0x80000006u, 0x80000007u})
+        EXPECT_EQ(1u, snapshot.Leaves.count(leaf)) << std::hex << leaf;
+
+    const TClockReadings clock = ReadClock();
+    EXPECT_GT(clock.Frequency, 0);
+    EXPECT_GT(clock.Tsc1, clock.Tsc0);
+    // The sleep lasts at least most of its 100 ms.
+    EXPECT_GE((clock.Counter1 - clock.Counter0) * 1000 / clock.Frequency, 90);
+
+    // Present or not, the power library answers with a status; a failure is no error.
+    const TPowerReading power = ReadPowerInformation();
+    if (power.Status == 0) {
+        EXPECT_GT(power.Record.MaxMhz, 0u);
+    }
+    std::printf("power information: status %ld, max %u MHz, current %u MHz\n", static_cast<long>(power.Status),
+                power.Record.MaxMhz, power.Record.CurrentMhz);
+}

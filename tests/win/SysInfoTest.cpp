@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/PluginHarness.h"
+#include "win32/Win32Cpu.h"
 
 namespace {
 
@@ -420,6 +421,10 @@ TEST_F(SysInfoUnderWine, EveryVersionWineReports) {
                                  "\r\n[2]: KB900001 - Security Update for Windows XP (KB900001)"
                                  "\r\n[3]: KB900002 - Hotfix\r\n[4]: Q246009  - ";
 
+    const TCPU cpu = Win32GetCPU();
+    static const char* const words[] = {"Multi", "Solo", "Dual", "Trio", "Quadro", "Penta", "Sexta"};
+    const std::string processorTail = std::string(" on ") + words[cpu.ProcessorCount < 7 ? cpu.ProcessorCount : 0] +
+                                      " " + cpu.Info.Manufacturer + " " + cpu.Info.Name;
     for (const TVersionRow& row : Rows) {
         SCOPED_TRACE(std::string("Wine version '") + row.Wine + "'");
         if (!*row.Wine && globalVersion) continue;  // a global Version value would win
@@ -444,7 +449,8 @@ TEST_F(SysInfoUnderWine, EveryVersionWineReports) {
 
         EXPECT_EQ(texts[0], row.Fields);
         EXPECT_EQ(texts[1].substr(0, std::strlen(row.Default)), row.Default) << texts[1];
-        EXPECT_EQ(texts[1].substr(texts[1].size() - 11), " on Multi  ") << texts[1] << " (no processor record yet)";
+        // The processor part of the default pattern; its tokens have a test of their own.
+        EXPECT_EQ(texts[1].substr(texts[1].size() - processorTail.size()), processorTail) << texts[1];
 
         unsigned d = 0, h = 0, m = 0, s = 0;
         ASSERT_EQ(std::sscanf(texts[2].c_str(), "%u %u %u %u", &d, &h, &m, &s), 4) << texts[2];

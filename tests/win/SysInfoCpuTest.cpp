@@ -1,0 +1,101 @@
+// SYSINFO's processor tokens through the real plug-in, against what the test reads from
+// the processor and the platform itself.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cpuid.h>
+
+#include <cstring>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "common/Tools.h"
+#include "support/PluginHarness.h"
+#include "win32/Win32Cpu.h"
+
+namespace {
+
+std::string Vendor() {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    __cpuid(0, a, b, c, d);
+    char text[13] = {};
+    std::memcpy(text, &b, 4);
+    std::memcpy(text + 4, &d, 4);
+    std::memcpy(text + 8, &c, 4);
+    return text;
+}
+
+std::string Brand() {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    __cpuid(0x80000000u, a, b, c, d);
+    if (a < 0x80000004u) return "";
+    char text[49] = {};
+    for (unsigned i = 0; i < 3; ++i) {
+        unsigned r[4];
+        __cpuid(0x80000002u + i, r[0], r[1], r[2], r[3]);
+        std::memcpy(text + 16 * i, r, 16);
+    }
+    return TrimBlanks(text);
+}
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (size_t at; (at = text.find(separator, start)) != std::string::npos; start = at + 1)
+        parts.push_back(text.substr(start, at - start));
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
+TEST(SysInfoProcessor, EveryProcessorTokenOfThisMachine) {
+    TPluginHarness plugin;
+    ASSERT_NE(plugin.Module, nullptr);
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    const unsigned count = system.dwNumberOfProcessors & 0xFF;
+    static const char* const words[] = {"Multi", "Solo", "Dual", "Trio", "Quadro", "Penta", "Sexta"};
+
+    const std::string text = plugin.Macro("SYSINFO", {"#cn|#cjn|#cpm|#cpn|#ccd|#cs|#cin|#cfs"});
+    const std::vector<std::string> values = Split(text, '|');
+    ASSERT_EQ(values.size(), 8u) << text;
+    EXPECT_EQ(values[0], std::to_string(count));
+    EXPECT_EQ(values[1], words[count < 7 ? count : 0]);
+    const std::string vendor = Vendor();
+    if (vendor == "GenuineIntel") {
+        EXPECT_EQ(values[2], "Intel");
+    } else if (vendor == "AuthenticAMD") {
+        EXPECT_EQ(values[2], "AMD");
+    }
+    EXPECT_FALSE(values[2].empty());
+    EXPECT_EQ(values[6], Brand());
+
+    // A clock between 200 MHz and 10 GHz, in MHz or in GHz with the user's decimal separator.
+    char separator[8] = {};
+    GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator, sizeof separator);
+    std::smatch match;
+    if (std::regex_match(values[5], match, std::regex("([0-9]+) MHz"))) {
+        EXPECT_GE(std::stoi(match[1]), 200) << values[5];
+    } else {
+        const std::string ghz = "([1-9])" + std::regex_replace(std::string(separator), std::regex("[.]"), "\\.") +
+                                "[0-9][0-9] GHz";
+        EXPECT_TRUE(std::regex_match(values[5], std::regex(ghz))) << values[5];
+    }
+
+    // Name, code name and number as the platform layer names this processor in-process.
+    const TCPU cpu = Win32GetCPU();
+    EXPECT_EQ(values[3], cpu.Info.Name);
+    EXPECT_EQ(values[4], cpu.Info.CodeName);
+    EXPECT_EQ(values[7], cpu.Info.ModelNumber);
+    EXPECT_FALSE(values[3].empty());
+
+    // The default pattern is complete: nothing of it is left unreplaced.
+    const std::string line = plugin.Macro("SYSINFO", {});
+    EXPECT_EQ(line.rfind("Windows ", 0), 0u) << line;
+    EXPECT_EQ(line.find('#'), std::string::npos) << line;
+    const std::string tail = std::string(" on ") + values[1] + " " + values[2] + " " + values[3];
+    ASSERT_GE(line.size(), tail.size());
+    EXPECT_EQ(line.substr(line.size() - tail.size()), tail) << line;
+}
+
+}  // namespace

@@ -50,8 +50,12 @@ call() {
 
 expect "name in the host's info" "Name: vek Diveri" "$(cd "$plugin" && "$root/scripts/wine-run.sh" "$host" info "$tbp" | head -1 | tr -d '\r')"
 expect SWATCH "@214" "$(call "$plugin" SWATCH 'Tue, 08 Dec 2026 07:08:43 +0300')"
+# The default pattern filled in whole: Windows, uptime and processor.
 sysinfo=$(call "$plugin" SYSINFO)
-[ -n "$sysinfo" ] && echo "ok: SYSINFO answers '$sysinfo'" || fail "SYSINFO answers nothing"
+case "$sysinfo" in
+    "Windows "*" days "*" on "*[!\ ]) case "$sysinfo" in *"#"*) fail "SYSINFO left a token: '$sysinfo'" ;; *) echo "ok: SYSINFO answers '$sysinfo'" ;; esac ;;
+    *) fail "SYSINFO answers '$sysinfo'" ;;
+esac
 expect PVER "$version" "$(call "$plugin" PVER "Z:$tbp")"
 expect FIDO "2:5020/123.4" "$(call "$plugin" FIDO 'Some User <Some.User@p4.f123.n5020.z2.fidonet.org>')"
 expect VEKMACROVERSION "vek Macro v0.6/5.12 (Morvil/QTZ)" "$(call "$plugin" VEKMACROVERSION)"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "plugin/Identity.h"
+#include "sysinfo/SysInfo.h"
 #include "version/PVer.h"
 
 namespace {
@@ -34,6 +35,7 @@ struct TPatternMacro {
 std::vector<TPatternMacro> PatternMacros() {
     return {
         {"PVER", {std::begin(VersionTokens), std::end(VersionTokens)}, {DefaultVersionPattern}},
+        {"SYSINFO", {std::begin(SysInfoTokens), std::end(SysInfoTokens)}, {DefaultSysInfoPattern, ShortSysInfoPattern}},
     };
 }
 

@@ -13,6 +13,7 @@
 #include "FuzzCheck.h"
 #include "common/Tools.h"
 #include "fido/City.h"
+#include "support/FakeProfile.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ std::string Lower(std::string text) {
 
 // In-memory ini files behind the profile functions of a single-byte code page; byte 1
 // weighs nothing in the comparison.
-class TFuzzPlatform : public TCityPlatform {
+class TFuzzPlatform : public TFakeProfile<TCityPlatform> {
 public:
     struct TFile {
         std::vector<std::string> Lines;
@@ -43,49 +44,7 @@ public:
         const auto found = Files.find(path);
         return found == Files.end() || !found->second.Present ? MissingFileStamp : found->second.Stamp;
     }
-    std::u16string SectionText(const std::string& path, const std::string&) override {
-        std::u16string text;
-        for (const std::string& line : Files[path].Lines) text += ToWide(line) + u'\0';
-        return text;
-    }
-    std::vector<std::string> KeyList(const std::string& path, const std::string&) override {
-        std::vector<std::string> keys;
-        for (const std::string& line : Files[path].Lines) {
-            const size_t equals = line.find('=');
-            if (equals == std::string::npos) continue;
-            // A list that starts with an empty name reads as no keys, as on the platform.
-            if (equals == 0 && keys.empty()) return keys;
-            if (equals > 0) keys.push_back(line.substr(0, equals));
-        }
-        return keys;
-    }
-    std::string Value(const std::string& path, const std::string&, const std::string& key) override {
-        for (const std::string& line : Files[path].Lines) {
-            const size_t equals = line.find('=');
-            // A bare name without "=" is a key too, and answers with nothing.
-            if (Lower(line.substr(0, equals)) != Lower(key)) continue;
-            if (equals == std::string::npos) return {};
-            std::string value = line.substr(equals + 1);
-            if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
-                value = value.substr(1, value.size() - 2);
-            return value;
-        }
-        return {};
-    }
-    std::string ToAnsi(std::u16string_view text) override { return std::string(text.begin(), text.end()); }
-    std::u16string ToWide(std::string_view text) override {
-        std::u16string wide;
-        for (char c : text) wide += char16_t(static_cast<unsigned char>(c));
-        return wide;
-    }
-    std::u16string Fold(std::u16string_view text, bool upper) override {
-        std::u16string folded(text);
-        for (char16_t& c : folded) {
-            if (upper && c >= u'a' && c <= u'z') c = char16_t(c - u'a' + u'A');
-            if (!upper && c >= u'A' && c <= u'Z') c = char16_t(c - u'A' + u'a');
-        }
-        return folded;
-    }
+    std::vector<std::string> Lines(const std::string& path, const std::string&) override { return Files[path].Lines; }
     std::string SortKey(const std::string& text) override {
         std::string key = Lower(text);
         key.erase(std::remove(key.begin(), key.end(), '\x01'), key.end());

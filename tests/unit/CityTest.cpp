@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "support/FakeProfile.h"
+
 namespace {
 
 // In-memory ini files with settable stamps. Its comparison folds ASCII case, treats
 // byte 1 as weightless and byte 0xE6 as the two letters "ae".
-class TFakeCityPlatform : public TCityPlatform {
+class TFakeCityPlatform : public TFakeProfile<TCityPlatform> {
 public:
     struct TFile {
         std::map<std::string, std::vector<std::string>> Sections;
@@ -22,7 +24,6 @@ public:
 
     std::map<std::string, TFile> Files;
     std::map<std::string, int> Reads;
-    size_t ValueReads = 0;
     size_t SortKeyCalls = 0;
     size_t SortKeyBytes = 0;
     bool Failing = false;
@@ -43,49 +44,6 @@ public:
         return found->second.Locked ? TFileAccess::Unreadable : TFileAccess::Readable;
     }
 
-    // The profile functions of a single-byte code page that widens bytes as they are.
-    std::u16string SectionText(const std::string& path, const std::string& section) override {
-        std::u16string text;
-        for (const std::string& line : Lines(path, section)) text += ToWide(line) + u'\0';
-        return text;
-    }
-    std::vector<std::string> KeyList(const std::string& path, const std::string& section) override {
-        std::vector<std::string> keys;
-        for (const std::string& line : Lines(path, section)) {
-            const size_t equals = line.find('=');
-            if (equals != std::string::npos && equals > 0) keys.push_back(line.substr(0, equals));
-        }
-        return keys;
-    }
-    std::string Value(const std::string& path, const std::string& section, const std::string& key) override {
-        ++ValueReads;
-        for (const std::string& line : Lines(path, section)) {
-            const size_t equals = line.find('=');
-            // A bare name without "=" is a key too, and answers with nothing.
-            if (Folded(line.substr(0, equals)) != Folded(key)) continue;
-            if (equals == std::string::npos) return {};
-            std::string value = line.substr(equals + 1);
-            if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
-                value = value.substr(1, value.size() - 2);
-            return value;
-        }
-        return {};
-    }
-    std::string ToAnsi(std::u16string_view text) override { return std::string(text.begin(), text.end()); }
-    std::u16string ToWide(std::string_view text) override {
-        std::u16string wide;
-        for (char c : text) wide += char16_t(static_cast<unsigned char>(c));
-        return wide;
-    }
-    std::u16string Fold(std::u16string_view text, bool upper) override {
-        std::u16string folded(text);
-        for (char16_t& c : folded) {
-            if (upper && c >= u'a' && c <= u'z') c = char16_t(c - u'a' + u'A');
-            if (!upper && c >= u'A' && c <= u'Z') c = char16_t(c - u'A' + u'a');
-        }
-        return folded;
-    }
-
     std::string SortKey(const std::string& text) override {
         ++SortKeyCalls;
         SortKeyBytes += text.size();
@@ -101,18 +59,12 @@ public:
         return key;
     }
 
-    std::vector<std::string> Lines(const std::string& path, const std::string& section) const {
+    std::vector<std::string> Lines(const std::string& path, const std::string& section) override {
         const auto found = Files.find(path);
         if (found == Files.end()) return {};
         const auto lines = found->second.Sections.find(section);
         return lines == found->second.Sections.end() ? std::vector<std::string>() : lines->second;
     }
-    static std::string Folded(std::string text) {
-        for (char& c : text)
-            if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-        return text;
-    }
-
     // Writes a file and moves its stamp on, as a save would.
     void Write(const std::string& path, const std::string& section, std::vector<std::string> lines) {
         TFile& file = Files[path];

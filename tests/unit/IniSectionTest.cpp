@@ -7,13 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "support/FakeProfile.h"
+
 namespace {
 
 // A section file as the profile functions of a single-byte code page see it; the
 // platform's own answers can be overridden to disagree with the derivation.
-class TFakeProfile : public TProfileReader {
+class TScriptedProfile : public TFakeProfile<TProfileReader> {
 public:
-    std::vector<std::string> Lines;
+    std::vector<std::string> SectionLines;
     TFileAccess FileAccess = TFileAccess::Readable;
     std::optional<std::vector<std::string>> KeyListAnswer;
     std::map<std::string, std::string> ValueAnswers;
@@ -21,70 +23,35 @@ public:
     std::string Lossy;
     std::vector<std::string> ValueReads;
 
+    std::vector<std::string> Lines(const std::string&, const std::string&) override { return SectionLines; }
     TFileAccess Access(const std::string&) override { return FileAccess; }
-    std::u16string SectionText(const std::string&, const std::string&) override {
-        std::u16string text;
-        for (const std::string& line : Lines) text += Widen(line) + u'\0';
-        return text;
+    std::vector<std::string> KeyList(const std::string& path, const std::string& section) override {
+        return KeyListAnswer ? *KeyListAnswer : TFakeProfile::KeyList(path, section);
     }
-    std::vector<std::string> KeyList(const std::string&, const std::string&) override {
-        if (KeyListAnswer) return *KeyListAnswer;
-        std::vector<std::string> keys;
-        for (const std::string& line : Lines) {
-            const size_t equals = line.find('=');
-            if (equals == std::string::npos) continue;
-            // A list that starts with an empty name reads as no keys, as on the platform.
-            if (equals == 0 && keys.empty()) return keys;
-            if (equals > 0) keys.push_back(ToAnsi(Widen(line.substr(0, equals))));
-        }
-        return keys;
-    }
-    std::string Value(const std::string&, const std::string&, const std::string& key) override {
+    std::string Value(const std::string& path, const std::string& section, const std::string& key) override {
         ValueReads.push_back(key);
         if (const auto found = ValueAnswers.find(key); found != ValueAnswers.end()) return found->second;
-        for (const std::string& line : Lines) {
-            const size_t equals = line.find('=');
-            // A bare name without "=" is a key too, and answers with nothing.
-            if (Lower(line.substr(0, equals)) != Lower(key)) continue;
-            if (equals == std::string::npos) return {};
-            std::string value = line.substr(equals + 1);
-            if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
-                value = value.substr(1, value.size() - 2);
-            return value;
-        }
-        return {};
+        return TFakeProfile::Value(path, section, key);
     }
     std::string ToAnsi(std::u16string_view text) override {
         std::string ansi;
         for (char16_t c : text) ansi += Lossy.find(char(c)) == std::string::npos ? char(c) : '?';
         return ansi;
     }
-    std::u16string ToWide(std::string_view text) override { return Widen(text); }
-    std::u16string Fold(std::u16string_view text, bool upper) override {
-        return Widen(upper ? Upper(ToAnsi(text)) : Lower(ToAnsi(text)));
-    }
-
     // Latin-1 letters fold by bit 5 too, as in the Western code pages.
-    static std::string Lower(std::string text) {
-        for (char& c : text)
-            if ((c >= 'A' && c <= 'Z') || (static_cast<unsigned char>(c) >= 0xC0 && static_cast<unsigned char>(c) <= 0xDE))
-                c = char(c | 0x20);
-        return text;
-    }
-    static std::string Upper(std::string text) {
-        for (char& c : text)
-            if ((c >= 'a' && c <= 'z') || (static_cast<unsigned char>(c) >= 0xE0 && static_cast<unsigned char>(c) <= 0xFE))
-                c = char(c & ~0x20);
-        return text;
-    }
-    static std::u16string Widen(std::string_view text) {
-        std::u16string wide;
-        for (char c : text) wide += char16_t(static_cast<unsigned char>(c));
-        return wide;
+    std::u16string Fold(std::u16string_view text, bool upper) override {
+        std::u16string folded(text);
+        for (char16_t& c : folded) {
+            const bool lower = (c >= u'a' && c <= u'z') || (c >= 0xE0 && c <= 0xFE);
+            const bool capital = (c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE);
+            if (upper && lower) c = char16_t(c & ~0x20);
+            if (!upper && capital) c = char16_t(c | 0x20);
+        }
+        return folded;
     }
 };
 
-TSectionLines Read(TFakeProfile& profile) { return ReadIniSection(profile, "C:\\c.ini", "City"); }
+TSectionLines Read(TScriptedProfile& profile) { return ReadIniSection(profile, "C:\\c.ini", "City"); }
 
 TEST(IniSection, DerivesWhatAReadByKeyGives) {
     struct TCase {
@@ -102,8 +69,8 @@ TEST(IniSection, DerivesWhatAReadByKeyGives) {
         {"empty section", {}, {}},
     };
     for (const TCase& c : cases) {
-        TFakeProfile profile;
-        profile.Lines = c.Lines;
+        TScriptedProfile profile;
+        profile.SectionLines = c.Lines;
         const TSectionLines read = Read(profile);
         EXPECT_EQ(read.Lines, c.Expected) << c.Name;
         EXPECT_TRUE(read.Complete) << c.Name;
@@ -114,8 +81,8 @@ TEST(IniSection, DerivesWhatAReadByKeyGives) {
 }
 
 TEST(IniSection, AsksThePlatformOnlyForAFewProbesOfALargeSection) {
-    TFakeProfile profile;
-    for (int i = 0; i < 1000; ++i) profile.Lines.push_back("2:" + std::to_string(i) + "=City " + std::to_string(i));
+    TScriptedProfile profile;
+    for (int i = 0; i < 1000; ++i) profile.SectionLines.push_back("2:" + std::to_string(i) + "=City " + std::to_string(i));
     const TSectionLines read = Read(profile);
     EXPECT_EQ(read.Lines.size(), 1000u);
     EXPECT_EQ(read.KeysReadSingly, 0u);
@@ -141,8 +108,8 @@ TEST(IniSection, ReadsByKeyWhatCannotBeDerivedForCertain) {
         {"blank at the end of a name", {"a =1", " b=2", "c=3"}, "", {"a ", " b"}},
     };
     for (const TCase& c : cases) {
-        TFakeProfile profile;
-        profile.Lines = c.Lines;
+        TScriptedProfile profile;
+        profile.SectionLines = c.Lines;
         profile.Lossy = c.Lossy;
         const TSectionLines read = Read(profile);
         EXPECT_EQ(read.KeysReadSingly, c.SinglyRead.size()) << c.Name;
@@ -155,8 +122,8 @@ TEST(IniSection, ReadsByKeyWhatCannotBeDerivedForCertain) {
 TEST(IniSection, FallsBackToThePlainReadingWhenThePlatformDisagrees) {
     {
         // The platform lists other keys than the section holds: its list decides.
-        TFakeProfile profile;
-        profile.Lines = {"a=1", "b=2", "c=3"};
+        TScriptedProfile profile;
+        profile.SectionLines = {"a=1", "b=2", "c=3"};
         profile.KeyListAnswer = std::vector<std::string>{"a", "c"};
         const TSectionLines read = Read(profile);
         EXPECT_TRUE(read.Rejected);
@@ -165,8 +132,8 @@ TEST(IniSection, FallsBackToThePlainReadingWhenThePlatformDisagrees) {
     }
     {
         // A probed value differs from the derived one: every value is read by key.
-        TFakeProfile profile;
-        profile.Lines = {"a=1", "b=2", "c=3"};
+        TScriptedProfile profile;
+        profile.SectionLines = {"a=1", "b=2", "c=3"};
         profile.ValueAnswers["b"] = "two";
         const TSectionLines read = Read(profile);
         EXPECT_TRUE(read.Rejected);
@@ -175,8 +142,8 @@ TEST(IniSection, FallsBackToThePlainReadingWhenThePlatformDisagrees) {
 }
 
 TEST(IniSection, AnEmptyFirstNameDoesNotLoseTheKeysAfterIt) {
-    TFakeProfile profile;
-    profile.Lines = {"=nameless", "2:5020=Moscow", "2=Europe"};
+    TScriptedProfile profile;
+    profile.SectionLines = {"=nameless", "2:5020=Moscow", "2=Europe"};
     const TSectionLines read = Read(profile);
     EXPECT_FALSE(read.Rejected);
     EXPECT_EQ(read.Lines, (std::vector<std::string>{"2:5020=Moscow", "2=Europe"}));
@@ -185,8 +152,8 @@ TEST(IniSection, AnEmptyFirstNameDoesNotLoseTheKeysAfterIt) {
 }
 
 TEST(IniSection, MissingAndUnreadableFiles) {
-    TFakeProfile profile;
-    profile.Lines = {"a=1"};
+    TScriptedProfile profile;
+    profile.SectionLines = {"a=1"};
     profile.FileAccess = TFileAccess::Missing;
     TSectionLines read = Read(profile);
     EXPECT_TRUE(read.Lines.empty());

@@ -1,0 +1,60 @@
+// The profile functions of a single-byte code page over in-memory files: what the
+// platform's section, key-list and by-key reads give for a file's lines.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+template <typename TBase>
+class TFakeProfile : public TBase {
+public:
+    // The section's lines as the file holds them, comments left out.
+    virtual std::vector<std::string> Lines(const std::string& path, const std::string& section) = 0;
+
+    std::u16string SectionText(const std::string& path, const std::string& section) override {
+        std::u16string text;
+        for (const std::string& line : Lines(path, section)) text += this->ToWide(line) + u'\0';
+        return text;
+    }
+    std::vector<std::string> KeyList(const std::string& path, const std::string& section) override {
+        std::vector<std::string> keys;
+        for (const std::string& line : Lines(path, section)) {
+            const size_t equals = line.find('=');
+            if (equals == std::string::npos) continue;
+            // A list that starts with an empty name reads as no keys, as on the platform.
+            if (equals == 0 && keys.empty()) return keys;
+            if (equals > 0) keys.push_back(this->ToAnsi(this->ToWide(line.substr(0, equals))));
+        }
+        return keys;
+    }
+    std::string Value(const std::string& path, const std::string& section, const std::string& key) override {
+        for (const std::string& line : Lines(path, section)) {
+            const size_t equals = line.find('=');
+            // A bare name without "=" is a key too, and answers with nothing.
+            if (Folded(line.substr(0, equals)) != Folded(key)) continue;
+            if (equals == std::string::npos) return {};
+            std::string value = line.substr(equals + 1);
+            if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
+                value = value.substr(1, value.size() - 2);
+            return value;
+        }
+        return {};
+    }
+    std::string ToAnsi(std::u16string_view text) override { return std::string(text.begin(), text.end()); }
+    std::u16string ToWide(std::string_view text) override {
+        std::u16string wide;
+        for (char c : text) wide += char16_t(static_cast<unsigned char>(c));
+        return wide;
+    }
+    std::u16string Fold(std::u16string_view text, bool upper) override {
+        std::u16string folded(text);
+        for (char16_t& c : folded) {
+            if (upper && c >= u'a' && c <= u'z') c = char16_t(c - u'a' + u'A');
+            if (!upper && c >= u'A' && c <= u'Z') c = char16_t(c - u'A' + u'a');
+        }
+        return folded;
+    }
+
+private:
+    std::u16string Folded(const std::string& text) { return this->Fold(this->ToWide(text), false); }
+};

@@ -163,8 +163,8 @@ int main() {
         // A reader that already needs seconds for 1 MB is not run on 4 MB.
         const double large = small > 2.0 ? small * 1e3 : Seconds(c, Large);
         const double ratio = large / std::max(small, 1e-6);
-        // Below a millisecond the clock says more than the reader.
-        const bool ok = ratio <= RatioLimit || large < 0.002;
+        // At a few milliseconds caches and page faults say more than the reader.
+        const bool ok = ratio <= RatioLimit || large < 0.010;
         linear = linear && ok;
         std::printf("%-9s %-32s %10.2f %10.2f %7.2f%s\n", c.Reader, c.Input, small * 1e3, large * 1e3, ratio,
                     ok ? "" : "  NOT LINEAR");

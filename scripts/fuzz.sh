@@ -35,6 +35,8 @@ max_len=1048576
 # A replayed input must run well within this; the regressions of slow readers need
 # minutes under the old code and well under a second now.
 replay_timeout=5
+# No single allocation of the plug-in comes near this; one that does is a finding.
+malloc_limit=1024
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
@@ -58,7 +60,7 @@ for src in "$root"/fuzz/*.cpp; do
     done
     echo "== $name: replaying ${#inputs[@]} seeds and regressions"
     if [ ${#inputs[@]} -gt 0 ] &&
-        ! "$bin" -timeout=$replay_timeout -rss_limit_mb=4096 "${inputs[@]}" >"$work.replay.log" 2>&1; then
+        ! "$bin" -timeout=$replay_timeout -rss_limit_mb=4096 -malloc_limit_mb=$malloc_limit "${inputs[@]}" >"$work.replay.log" 2>&1; then
         echo "   FAILED: see $work.replay.log"
         tail -n 30 "$work.replay.log"
         status=1
@@ -69,7 +71,7 @@ for src in "$root"/fuzz/*.cpp; do
     echo "== $name: fuzzing ${seconds}s"
     [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
     if ! "$bin" "$work" "${dict[@]}" -max_total_time="$seconds" -max_len=$max_len -timeout=10 \
-        -rss_limit_mb=4096 -artifact_prefix="$findings/" -print_final_stats=1 >"$work.log" 2>&1; then
+        -rss_limit_mb=4096 -malloc_limit_mb=$malloc_limit -artifact_prefix="$findings/" -print_final_stats=1 >"$work.log" 2>&1; then
         echo "   FAILED: see $work.log and $findings/"
         grep -E 'ERROR|property failed|SUMMARY' "$work.log" | head -n 10 || true
         status=1

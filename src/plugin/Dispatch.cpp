@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "plugin/Identity.h"
@@ -23,23 +24,32 @@ namespace {
 
 enum class TMacro { None, Swatch, SysInfo, PVer, City, Fido, VekMacroVersion };
 
-TMacro FindMacro(const char* name, int32_t nameLength) {
+// Compares lengths before bytes, so a name length that no macro has is never read
+// through: a host may pass a length beyond its name's bytes.
+TMacro FindMacro(const char* name, int32_t nameLength) noexcept {
     static const struct {
-        const char* Name;
+        std::string_view Name;
         TMacro Macro;
     } macros[] = {{"SWATCH", TMacro::Swatch}, {"SYSINFO", TMacro::SysInfo},
                   {"PVER", TMacro::PVer},     {"CITY", TMacro::City},
                   {"FIDO", TMacro::Fido},     {"VEKMACROVERSION", TMacro::VekMacroVersion}};
-    std::string upper(name, static_cast<size_t>(nameLength));
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    for (const auto& m : macros)
-        if (upper == m.Name) return m.Macro;
+    for (const auto& m : macros) {
+        if (static_cast<size_t>(nameLength) != m.Name.size()) continue;
+        size_t i = 0;
+        for (; i < m.Name.size(); ++i) {
+            char c = name[i];
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+            if (c != m.Name[i]) break;
+        }
+        if (i == m.Name.size()) return m.Macro;
+    }
     return TMacro::None;
 }
 
 // Reads arguments with the host's length-then-copy protocol into one buffer that
 // grows and never shrinks. A host that reports more than it was given is clamped.
+// It lives inside one call: it keeps the provider only while the caller holds a
+// reference, and hands out copies, never views into its buffer.
 class TArgumentReader {
 public:
     explicit TArgumentReader(ITBPDataProvider* args) : Args(args) {}
@@ -49,6 +59,8 @@ public:
 
     std::string Read(int32_t index) {
         const int32_t n = Args->lpVtbl->GetArgument(Args, index, nullptr, 0);
+        // Fails like memory that cannot be had; the caller answers "<none>".
+        if (n > MaxArgumentLength) throw std::bad_alloc();
         if (n > 0 && Buffer.size() < static_cast<size_t>(n)) Buffer.resize(static_cast<size_t>(n));
         const int32_t size = static_cast<int32_t>(Buffer.size());
         // The copying call always passes a real pointer, so that the host can tell it
@@ -95,7 +107,7 @@ std::string RunMacro(TMacro macro, ITBPDataProvider* args, TMacroHandlers& handl
 // Holds a reference on a provider for the length of the call.
 class TProviderRef {
 public:
-    explicit TProviderRef(ITBPDataProvider* provider) : Provider(provider) {
+    explicit TProviderRef(ITBPDataProvider* provider) noexcept : Provider(provider) {
         if (Provider) Provider->lpVtbl->AddRef(Provider);
     }
     ~TProviderRef() {
@@ -111,26 +123,26 @@ private:
 }  // namespace
 
 int32_t ExecMacro(const char* name, int32_t nameLength, ITBPDataProvider* result,
-                  ITBPDataProvider* args, TMacroHandlers& handlers) {
+                  ITBPDataProvider* args, TMacroHandlers& handlers) noexcept {
     TProviderRef resultRef(result), argsRef(args);
     if (nameLength <= 0 || !name) return MacroUnknown;
 
-    int32_t code = MacroUnknown;
+    // Everything that allocates or calls a handler stays inside the try; what
+    // follows it only picks a view and calls the host.
+    const TMacro macro = FindMacro(name, nameLength);
+    const int32_t code = macro == TMacro::None ? MacroUnknown : MacroHandled;
     std::string text;
     try {
-        const TMacro macro = FindMacro(name, nameLength);
-        if (macro != TMacro::None) {
-            code = MacroHandled;
-            text = RunMacro(macro, args, handlers);
-        }
+        if (macro != TMacro::None) text = RunMacro(macro, args, handlers);
     } catch (...) {
-        // A failed handler still answers the host: the macro was ours.
+        // A failed handler or an argument that cannot be held still answers the
+        // host: the macro was ours.
         text.clear();
     }
-    if (text.empty()) text = NoneText;
+    const std::string_view answer = text.empty() ? std::string_view(NoneText) : std::string_view(text);
     if (result) {
-        const int32_t length = static_cast<int32_t>(std::min<size_t>(text.size(), INT32_MAX));
-        result->lpVtbl->SetResult(result, code, text.data(), length);
+        const int32_t length = static_cast<int32_t>(std::min<size_t>(answer.size(), INT32_MAX));
+        result->lpVtbl->SetResult(result, code, answer.data(), length);
     }
     return code;
 }

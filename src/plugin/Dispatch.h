@@ -9,7 +9,7 @@
 #include "plugin/Provider.h"
 
 // Tells whether size bytes at buffer may be written; the platform layer checks pages.
-using TWritableProbe = bool (*)(void* buffer, size_t size);
+using TWritableProbe = bool (*)(void* buffer, size_t size) noexcept;
 
 // Length with a null buffer or negative size; otherwise the bytes copied, 0 when
 // the host buffer cannot be written. Never writes a terminating zero.
@@ -31,6 +31,12 @@ public:
 
 extern const char* const NoneText;
 
-// One TBP_ExecMacro call. No C++ exception leaves it.
+// The longest argument taken from a host. No template hands a macro anything near
+// it; a longer reported length is treated like memory that cannot be had, so that a
+// host's slip costs "<none>" rather than gigabytes of the mail client's memory.
+constexpr int32_t MaxArgumentLength = 64 * 1024 * 1024;
+
+// One TBP_ExecMacro call. Whatever a handler or the host's answers do, it answers
+// the host: a failure inside becomes "<none>" with MacroHandled.
 int32_t ExecMacro(const char* name, int32_t nameLength, ITBPDataProvider* result,
-                  ITBPDataProvider* args, TMacroHandlers& handlers);
+                  ITBPDataProvider* args, TMacroHandlers& handlers) noexcept;

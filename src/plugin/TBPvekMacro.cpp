@@ -81,7 +81,7 @@ private:
 std::unique_ptr<TPluginHandlers> Plugin;
 
 // Hands a text to the host without allocating, so nothing can throw across the export.
-int32_t HandOut(std::string_view text, char* buffer, int32_t size) {
+int32_t HandOut(std::string_view text, char* buffer, int32_t size) noexcept {
     return CopyToHostBuffer(text, buffer, size, IsHostBufferWritable);
 }
 
@@ -89,7 +89,7 @@ int32_t HandOut(std::string_view text, char* buffer, int32_t size) {
 
 extern "C" {
 
-int __stdcall DllMain(void*, unsigned long reason, void*) {
+int __stdcall DllMain(void*, unsigned long reason, void*) noexcept {
     constexpr unsigned long ProcessDetach = 0, ProcessAttach = 1;
     try {
         if (reason == ProcessAttach) {
@@ -106,36 +106,44 @@ int __stdcall DllMain(void*, unsigned long reason, void*) {
     return 1;
 }
 
-void __stdcall TBP_Initialize() {}
-void __stdcall TBP_Finalize() {}
+void __stdcall TBP_Initialize() noexcept {}
+void __stdcall TBP_Finalize() noexcept {}
 
-int32_t __stdcall TBP_GetName(char* buffer, int32_t size) {
+int32_t __stdcall TBP_GetName(char* buffer, int32_t size) noexcept {
     return HandOut(PluginName, buffer, size);
 }
-int32_t __stdcall TBP_GetVersion(char* buffer, int32_t size) {
+int32_t __stdcall TBP_GetVersion(char* buffer, int32_t size) noexcept {
     return HandOut(Plugin ? std::string_view(Plugin->Version) : std::string_view(), buffer, size);
 }
-int32_t __stdcall TBP_GetStatus() { return 0; }
-int32_t __stdcall TBP_NeedConfig() { return 1; }
-int32_t __stdcall TBP_NeedCOM() { return 0; }
+int32_t __stdcall TBP_GetStatus() noexcept { return 0; }
+int32_t __stdcall TBP_NeedConfig() noexcept { return 1; }
+int32_t __stdcall TBP_NeedCOM() noexcept { return 0; }
 
-int32_t __stdcall TBP_Setup() {
+int32_t __stdcall TBP_Setup() noexcept {
     ShowUsageBox(UsageText, UsageCaption);
     return 0;
 }
 
-int32_t __stdcall TBP_GetMacroList(char* buffer, int32_t size) {
+int32_t __stdcall TBP_GetMacroList(char* buffer, int32_t size) noexcept {
     return HandOut(MacroList, buffer, size);
 }
 
-int32_t __stdcall TBP_GetInfo(char* buffer, int32_t size) {
+int32_t __stdcall TBP_GetInfo(char* buffer, int32_t size) noexcept {
     return HandOut(Plugin ? std::string_view(Plugin->InfoPage) : std::string_view(), buffer, size);
 }
 
 int32_t __stdcall TBP_ExecMacro(const char* name, int32_t nameLength, ITBPDataProvider* result,
-                                ITBPDataProvider* args) {
+                                ITBPDataProvider* args) noexcept {
     if (!Plugin) return MacroUnknown;
     return ExecMacro(name, nameLength, result, args, *Plugin);
 }
 
 }  // extern "C"
+
+// A C++ exception must never unwind into the host: every export is declared so, and
+// these checks keep a later change from dropping it.
+static_assert(noexcept(TBP_Initialize()) && noexcept(TBP_Finalize()) && noexcept(TBP_GetStatus()) &&
+              noexcept(TBP_NeedConfig()) && noexcept(TBP_NeedCOM()) && noexcept(TBP_Setup()));
+static_assert(noexcept(TBP_GetName(nullptr, 0)) && noexcept(TBP_GetVersion(nullptr, 0)) &&
+              noexcept(TBP_GetMacroList(nullptr, 0)) && noexcept(TBP_GetInfo(nullptr, 0)));
+static_assert(noexcept(TBP_ExecMacro(nullptr, 0, nullptr, nullptr)));

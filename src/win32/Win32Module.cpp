@@ -16,7 +16,7 @@ std::string Win32OwnModulePath() {
     return std::string(buffer.data(), n);
 }
 
-bool IsHostBufferWritable(void* buffer, size_t size) {
+bool IsHostBufferWritable(void* buffer, size_t size) noexcept {
     const DWORD writable = PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
     auto* at = static_cast<char*>(buffer);
     char* const end = at + size;
@@ -31,6 +31,6 @@ bool IsHostBufferWritable(void* buffer, size_t size) {
     return true;
 }
 
-void ShowUsageBox(const char* text, const char* caption) {
+void ShowUsageBox(const char* text, const char* caption) noexcept {
     MessageBoxExA(GetActiveWindow(), text, caption, MB_OK | MB_ICONINFORMATION, 0);
 }

@@ -7,7 +7,7 @@
 std::string Win32OwnModulePath();
 
 // True when every page of [buffer, buffer + size) is committed and writable.
-bool IsHostBufferWritable(void* buffer, size_t size);
+bool IsHostBufferWritable(void* buffer, size_t size) noexcept;
 
 // The modal usage box, owned by the thread's active window.
-void ShowUsageBox(const char* text, const char* caption);
+void ShowUsageBox(const char* text, const char* caption) noexcept;

@@ -1,5 +1,7 @@
 // A host-side data provider that records every call, for protocol tests.
 #pragma once
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -13,8 +15,15 @@ struct TFakeProvider : ITBPDataProvider {
     int ResultCalls = 0;
     int32_t ResultCode = 0;
     std::string ResultText;
-    // Misbehaving hosts: added to the length answer and to the copy answer.
+    // Misbehaving hosts: added to the length answer and to the copy answer, the sum
+    // held within 32 bits (INT32_MAX as a skew reports a length of INT32_MAX).
     int32_t LengthSkew = 0, CopySkew = 0;
+    int SkewOnly = -1;  // the one argument index skewed, or -1 for every argument
+
+    static int32_t Skewed(size_t size, int32_t skew) {
+        const int64_t sum = static_cast<int64_t>(std::min<size_t>(size, INT32_MAX)) + skew;
+        return static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
+    }
 
     TFakeProvider() { lpVtbl = &Table; }
     explicit TFakeProvider(std::vector<std::string> args) : Args(std::move(args)) { lpVtbl = &Table; }
@@ -33,12 +42,14 @@ struct TFakeProvider : ITBPDataProvider {
             index >= 0 && static_cast<size_t>(index) < self->Args.size() ? self->Args[index] : std::string();
         if (!buffer) {
             self->Calls.push_back("len " + std::to_string(index));
-            return static_cast<int32_t>(arg.size()) + self->LengthSkew;
+            const bool skewed = self->SkewOnly < 0 || self->SkewOnly == index;
+            return Skewed(arg.size(), skewed ? self->LengthSkew : 0);
         }
         self->Calls.push_back("copy " + std::to_string(index) + " " + std::to_string(size));
         const size_t n = std::min(arg.size(), static_cast<size_t>(size < 0 ? 0 : size));
         std::memcpy(buffer, arg.data(), n);
-        return static_cast<int32_t>(n) + self->CopySkew;
+        const bool skewed = self->SkewOnly < 0 || self->SkewOnly == index;
+        return Skewed(n, skewed ? self->CopySkew : 0);
     }
     static int32_t TBP_STDCALL SetResult(ITBPDataProvider* p, int32_t code, const char* text, int32_t length) {
         TFakeProvider* self = Self(p);

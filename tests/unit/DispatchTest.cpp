@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <stdexcept>
+#include <type_traits>
+#include <vector>
 
 #include "plugin/Dispatch.h"
 #include "support/FakeProvider.h"
@@ -69,7 +72,7 @@ TEST(CopyToHostBuffer, AnUnwritableBufferYieldsZeroAndIsNotTouched) {
     size_t asked = 0;
     static size_t* askedPtr;
     askedPtr = &asked;
-    auto refuse = [](void*, size_t n) { *askedPtr = n; return false; };
+    auto refuse = [](void*, size_t n) noexcept { *askedPtr = n; return false; };
     EXPECT_EQ(CopyToHostBuffer("vek Diveri", buffer, 16, refuse), 0);
     EXPECT_EQ(asked, 10u) << "only the bytes to be written are probed";
     EXPECT_EQ(buffer[0], 0);
@@ -202,6 +205,78 @@ TEST(ExecMacro, AHostThatOverstatesOrUnderstatesLengthsIsClamped) {
         args.CopySkew = row.CopySkew;
         EXPECT_EQ(ExecMacro("FIDO", 4, &result, &args, handlers), MacroHandled);
         EXPECT_EQ(handlers.Seen, Strings{row.Seen}) << row.LengthSkew << " " << row.CopySkew;
+    }
+}
+
+static_assert(noexcept(ExecMacro(nullptr, 0, nullptr, nullptr, std::declval<TMacroHandlers&>())),
+              "nothing may leave the dispatcher towards the host");
+
+TEST(ExecMacro, ALengthThatCannotBeHeldGivesNoneAndCallsNoHandler) {
+    struct Row {
+        std::string Macro;
+        Strings Args;
+        size_t Lying;  // which argument reports the impossible length
+    } rows[] = {
+        {"SWATCH", {"Tue, 08 Dec 2026 12:00:00 GMT"}, 0},
+        {"SYSINFO", {"#wn"}, 0},
+        {"PVER", {"a.exe", "#vma"}, 0},
+        {"PVER", {"a.exe", "#vma"}, 1},
+        {"CITY", {"2:5020/1"}, 0},
+        {"FIDO", {"abc"}, 0},
+    };
+    const int32_t lengths[] = {INT32_MAX, INT32_MAX - 1, 0x40000000, MaxArgumentLength + 1};
+    for (const Row& row : rows) {
+        for (const int32_t length : lengths) {
+            TRecordingHandlers handlers;
+            TFakeProvider result, provider(row.Args);
+            provider.LengthSkew = length - static_cast<int32_t>(row.Args[row.Lying].size());
+            provider.SkewOnly = static_cast<int>(row.Lying);
+            const std::string label = row.Macro + " argument " + std::to_string(row.Lying) + " length " +
+                                      std::to_string(length);
+            EXPECT_EQ(ExecMacro(row.Macro.data(), static_cast<int32_t>(row.Macro.size()), &result, &provider,
+                                handlers),
+                      MacroHandled)
+                << label;
+            EXPECT_TRUE(handlers.Seen.empty()) << label;
+            EXPECT_EQ(result.ResultCalls, 1) << label;
+            EXPECT_EQ(result.ResultCode, MacroHandled) << label;
+            EXPECT_EQ(result.ResultText, "<none>") << label;
+            EXPECT_EQ(provider.AddRefs, 1) << label;
+            EXPECT_EQ(provider.Releases, 1) << label;
+            const std::string copy = "copy " + std::to_string(row.Lying) + " ";
+            for (const std::string& call : provider.Calls)
+                EXPECT_NE(call.rfind(copy, 0), 0u) << label << ": the lying argument must not be copied";
+            if (row.Lying == 1)
+                EXPECT_EQ(provider.Calls, (Strings{"count", "len 0", "copy 0 5", "count", "len 1"})) << label;
+        }
+    }
+}
+
+TEST(ExecMacro, TheLongestArgumentTakenIsStillRead) {
+    TRecordingHandlers handlers;
+    TFakeProvider result, args({"abc"});
+    args.LengthSkew = MaxArgumentLength - 3;  // the host copies only what it has
+    EXPECT_EQ(ExecMacro("FIDO", 4, &result, &args, handlers), MacroHandled);
+    EXPECT_EQ(handlers.Seen, Strings{"fido[abc]"});
+    EXPECT_EQ(args.Calls.back(), "copy 0 " + std::to_string(MaxArgumentLength));
+}
+
+TEST(ExecMacro, SkewsBeyondThirtyTwoBitsSaturateInTheFakeHost) {
+    EXPECT_EQ(TFakeProvider::Skewed(3, INT32_MAX), INT32_MAX);
+    EXPECT_EQ(TFakeProvider::Skewed(3, INT32_MIN), INT32_MIN + 3);
+    EXPECT_EQ(TFakeProvider::Skewed(0, INT32_MIN), INT32_MIN);
+    EXPECT_EQ(TFakeProvider::Skewed(5, -2), 3);
+}
+
+TEST(ExecMacro, ANameLengthBeyondTheNameIsNeverReadThrough) {
+    // Exactly four heap bytes, so that a read past them is a sanitizer finding.
+    const std::vector<char> name = {'P', 'V', 'E', 'R'};
+    for (const int32_t length : {5, 6, 15, 1 << 20, INT32_MAX}) {
+        TRecordingHandlers handlers;
+        TFakeProvider result, args({"a.exe"});
+        EXPECT_EQ(ExecMacro(name.data(), length, &result, &args, handlers), MacroUnknown) << length;
+        EXPECT_EQ(result.ResultText, "<none>") << length;
+        EXPECT_TRUE(args.Calls.empty()) << length;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -123,12 +124,15 @@ private:
         Value v = Value::MakeObject();
         SkipBlanks();
         if (Peek() == '}') { ++pos_; return v; }
+        // Duplicates are found in a set: a scan per member would make an object of
+        // many members cost the square of its size.
+        std::set<std::string> keys;
         for (;;) {
             SkipBlanks();
             if (Peek() != '"') Fail("expected a member name");
             size_t at = pos_;
             std::string key = ParseString();
-            if (v.Find(key)) throw ParseError("duplicate member \"" + key + "\"", at);
+            if (!keys.insert(key).second) throw ParseError("duplicate member \"" + key + "\"", at);
             SkipBlanks();
             Expect(':');
             SkipBlanks();

@@ -53,7 +53,11 @@ public:
 private:
     struct ListResult {
         bool ok = false;
-        std::vector<Argument> args;
+        // A broken list whose first argument is unquoted: an enclosing argument that
+        // reaches its "(" reads on exactly as the list's own arguments did, so it
+        // breaks too and need not read on.
+        bool dooms = false;
+        std::vector<Argument> args;  // empty when broken: nobody reads them
         size_t end = 0;  // just past ")"
     };
 
@@ -62,6 +66,12 @@ private:
     // An argument list parses the same wherever it is met from, so each "("
     // is parsed once; without this, unclosed nested lists cost exponential time.
     std::map<size_t, ListResult> lists_;
+    // Commas that a broken list passed between its own arguments: any list that
+    // reaches one between its arguments goes on as that one did, and breaks too.
+    // With the dooming lists above, every broken enclosing list stops where it
+    // meets a broken inner one instead of reading to the end again, one nesting
+    // level after another.
+    std::vector<bool> breakingCommas_;
 
     static void AddLiteral(Nodes& out, const std::string& text) {
         if (text.empty()) return;
@@ -105,6 +115,10 @@ private:
             if (kind == NameKind::Plugin && pos < s_.size() && s_[pos] == '(') {
                 const ListResult& list = ParseList(pos, depth + 1);
                 if (!list.ok) {
+                    if (inArgument && list.dooms) {
+                        pos = s_.size();
+                        break;
+                    }
                     lit += '%' + name;  // a broken list leaves the name as text
                     continue;
                 }
@@ -128,6 +142,15 @@ private:
 
     ListResult ReadList(size_t open, int depth) {
         ListResult r;
+        bool firstQuoted = false;
+        std::vector<size_t> commas;
+        auto broken = [&] {
+            ListResult failed;
+            failed.dooms = !firstQuoted;
+            if (breakingCommas_.empty()) breakingCommas_.resize(s_.size());
+            for (size_t c : commas) breakingCommas_[c] = true;
+            return failed;
+        };
         size_t pos = open + 1;
         size_t p = pos;
         while (p < s_.size() && IsBlank(s_[p])) ++p;
@@ -141,10 +164,11 @@ private:
             Argument arg;
             if (pos < s_.size() && s_[pos] == '"') {
                 arg.quoted = true;
+                if (r.args.empty()) firstQuoted = true;
                 std::string text;
                 ++pos;
                 for (;;) {
-                    if (pos >= s_.size()) return r;  // unclosed quote
+                    if (pos >= s_.size()) return broken();  // unclosed quote
                     if (s_[pos] == '"') {
                         if (pos + 1 < s_.size() && s_[pos + 1] == '"') {
                             text += '"';
@@ -158,11 +182,15 @@ private:
                 }
                 AddLiteral(arg.parts, text);
                 while (pos < s_.size() && IsBlank(s_[pos])) ++pos;
-                if (pos >= s_.size() || (s_[pos] != ',' && s_[pos] != ')')) return r;
+                if (pos >= s_.size() || (s_[pos] != ',' && s_[pos] != ')')) return broken();
             } else {
                 ParseText(pos, true, depth, arg.parts);
-                if (pos >= s_.size()) return r;  // no ")" before the end
+                if (pos >= s_.size()) return broken();  // no ")" before the end
                 TrimTrailingBlanks(arg.parts);
+            }
+            if (s_[pos] == ',') {
+                if (!breakingCommas_.empty() && breakingCommas_[pos]) return broken();
+                commas.push_back(pos);
             }
             r.args.push_back(std::move(arg));
             if (s_[pos++] == ')') break;

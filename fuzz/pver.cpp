@@ -27,7 +27,6 @@ public:
         ModulePath = input.ConsumeRandomLengthString(64);
     }
 
-    std::string OwnModulePath() override { return ModulePath; }
     bool ReadVersionInfo(const std::string&, TVersionInfo& info) override {
         if (!Readable) return false;
         info = Info;
@@ -61,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // An unreadable file: numbers 0 and empty values, so nothing grows.
         FUZZ_CHECK(text.size() <= pattern.size());
 
-    const std::string own = OwnVersionText(source, pattern);
+    const std::string own = OwnVersionText(source, source.ModulePath, pattern);
     if (source.ModulePath.empty()) FUZZ_CHECK(own == DllNotFoundText);
     else FUZZ_CHECK(own == text);
     return 0;

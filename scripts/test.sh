@@ -15,4 +15,6 @@ status=0
 (cd "$root/build/asan" && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --output-on-failure) || status=1
 (cd "$root/build/win32" && ctest --output-on-failure) || status=1
+# Every fuzz target on its seeds and regressions, then a few seconds of fuzzing each.
+"$root/scripts/fuzz.sh" --smoke || status=1
 exit $status

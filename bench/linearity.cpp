@@ -35,7 +35,6 @@ std::string Fill(const std::string& head, const std::string& piece, size_t size,
 
 class TFixedVersion : public TVersionSource {
 public:
-    std::string OwnModulePath() override { return "C:\\x.dll"; }
     bool ReadVersionInfo(const std::string&, TVersionInfo& info) override {
         info.ProductVersionMS = 0x00010002;
         info.ProductVersionLS = 0x00030004;

@@ -246,8 +246,9 @@ TEST(ExecMacro, ALengthThatCannotBeHeldGivesNoneAndCallsNoHandler) {
             const std::string copy = "copy " + std::to_string(row.Lying) + " ";
             for (const std::string& call : provider.Calls)
                 EXPECT_NE(call.rfind(copy, 0), 0u) << label << ": the lying argument must not be copied";
-            if (row.Lying == 1)
+            if (row.Lying == 1) {
                 EXPECT_EQ(provider.Calls, (Strings{"count", "len 0", "copy 0 5", "count", "len 1"})) << label;
+            }
         }
     }
 }

@@ -184,7 +184,9 @@ int main(int argc, char** argv) {
     requests.push_back({"PVER", {dir + "missing.dll"}, true});
     requests.push_back({"PVER", {""}, true});
     requests.push_back({"SYSINFO", {"#wn #wv #wb #siv #hf #id"}, false});
-    requests.push_back({"SYSINFO", {}, false});
+    // Every group but the processor, whose clock measurement sleeps 100 ms a call.
+    requests.push_back({"SYSINFO", {"Windows #wn #wai/#wma.#wmi build #wbd #was #wcn #wsi (#ud days #uh:#um:#us) "
+                                    "#hfc #hfl #idl #lt #siv"}, false});
     requests.push_back({"VEKMACROVERSION", {"ignored"}, true});
     requests.push_back({"NOPE", {"x"}, true});
     for (const char* address : {"2:5020/123.4", "2:5030/1", "2:463/5", "1:261/100", "3:1/1"})

@@ -3,54 +3,13 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <cpuid.h>
-
 #include <cstdio>
 #include <cstring>
 #include <regex>
 #include <string>
 
-#include "common/Tools.h"
+#include "support/ThisCpu.h"
 #include "win32/Win32Cpu.h"
-
-namespace {
-
-struct TRegs {
-    unsigned A = 0, B = 0, C = 0, D = 0;
-};
-
-TRegs Leaf(unsigned leaf) {
-    TRegs r;
-    __cpuid_count(leaf, 0, r.A, r.B, r.C, r.D);
-    return r;
-}
-
-std::string Vendor() {
-    const TRegs r = Leaf(0);
-    char text[13] = {};
-    std::memcpy(text, &r.B, 4);
-    std::memcpy(text + 4, &r.D, 4);
-    std::memcpy(text + 8, &r.C, 4);
-    return text;
-}
-
-std::string Brand() {
-    if (Leaf(0x80000000u).A < 0x80000004u) return "";
-    char text[49] = {};
-    for (unsigned i = 0; i < 3; ++i) {
-        const TRegs r = Leaf(0x80000002u + i);
-        std::memcpy(text + 16 * i, &r, 16);
-    }
-    return TrimBlanks(text);
-}
-
-std::string LocaleDecimal() {
-    char text[8] = {};
-    GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, text, sizeof text);
-    return text;
-}
-
-}  // namespace
 
 TEST(Win32GetCPU, ThisMachine) {
     SYSTEM_INFO system;
@@ -73,8 +32,7 @@ TEST(Win32GetCPU, ThisMachine) {
     // A plausible clock, shown with the user's decimal separator.
     EXPECT_GT(cpu.Speed.MeasuredMHz, 200u);
     EXPECT_LT(cpu.Speed.MeasuredMHz, 10000u);
-    const std::regex ghz("[1-9]" + std::regex_replace(LocaleDecimal(), std::regex("[.]"), "\\.") + "[0-9][0-9] GHz");
-    EXPECT_TRUE(std::regex_match(cpu.Speed.SpeedText, ghz) || std::regex_match(cpu.Speed.SpeedText, std::regex("[0-9]+ MHz")))
+    EXPECT_TRUE(std::regex_match(cpu.Speed.SpeedText, GhzText()) || std::regex_match(cpu.Speed.SpeedText, std::regex("[0-9]+ MHz")))
         << cpu.Speed.SpeedText;
     std::printf("processor: %s / %s / %s / %s / %s / \"%s\" (%u MHz measured, %u/%u MHz reported)\n",
                 cpu.Info.VendorId.c_str(), cpu.Info.Manufacturer.c_str(), cpu.Info.Name.c_str(),

@@ -3,41 +3,16 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <cpuid.h>
-
 #include <cstring>
 #include <regex>
 #include <string>
 #include <vector>
 
-#include "common/Tools.h"
 #include "support/PluginHarness.h"
+#include "support/ThisCpu.h"
 #include "win32/Win32Cpu.h"
 
 namespace {
-
-std::string Vendor() {
-    unsigned a = 0, b = 0, c = 0, d = 0;
-    __cpuid(0, a, b, c, d);
-    char text[13] = {};
-    std::memcpy(text, &b, 4);
-    std::memcpy(text + 4, &d, 4);
-    std::memcpy(text + 8, &c, 4);
-    return text;
-}
-
-std::string Brand() {
-    unsigned a = 0, b = 0, c = 0, d = 0;
-    __cpuid(0x80000000u, a, b, c, d);
-    if (a < 0x80000004u) return "";
-    char text[49] = {};
-    for (unsigned i = 0; i < 3; ++i) {
-        unsigned r[4];
-        __cpuid(0x80000002u + i, r[0], r[1], r[2], r[3]);
-        std::memcpy(text + 16 * i, r, 16);
-    }
-    return TrimBlanks(text);
-}
 
 std::vector<std::string> Split(const std::string& text, char separator) {
     std::vector<std::string> parts;
@@ -71,15 +46,11 @@ TEST(SysInfoProcessor, EveryProcessorTokenOfThisMachine) {
     EXPECT_EQ(values[6], Brand());
 
     // A clock between 200 MHz and 10 GHz, in MHz or in GHz with the user's decimal separator.
-    char separator[8] = {};
-    GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator, sizeof separator);
     std::smatch match;
     if (std::regex_match(values[5], match, std::regex("([0-9]+) MHz"))) {
         EXPECT_GE(std::stoi(match[1]), 200) << values[5];
     } else {
-        const std::string ghz = "([1-9])" + std::regex_replace(std::string(separator), std::regex("[.]"), "\\.") +
-                                "[0-9][0-9] GHz";
-        EXPECT_TRUE(std::regex_match(values[5], std::regex(ghz))) << values[5];
+        EXPECT_TRUE(std::regex_match(values[5], GhzText())) << values[5];
     }
 
     // Name, code name and number as the platform layer names this processor in-process.

@@ -29,12 +29,7 @@ bool CpuidAvailable() {
 TCpuidRegs Cpuid(uint32_t leaf) {
     unsigned a = 0, b = 0, c = 0, d = 0;
     __cpuid_count(leaf, 0, a, b, c, d);
-    TCpuidRegs regs;
-    regs.Eax = a;
-    regs.Ebx = b;
-    regs.Ecx = c;
-    regs.Edx = d;
-    return regs;
+    return TCpuidRegs{a, b, c, d};
 }
 
 uint64_t ReadTsc() {

@@ -8,15 +8,6 @@
 
 namespace {
 
-TCpuidRegs Regs(uint32_t eax, uint32_t ebx, uint32_t ecx, uint32_t edx) {
-    TCpuidRegs r;
-    r.Eax = eax;
-    r.Ebx = ebx;
-    r.Ecx = ecx;
-    r.Edx = edx;
-    return r;
-}
-
 uint32_t Word(const char* four) {
     uint32_t w = 0;
     for (int i = 0; i < 4 && four[i]; ++i) w |= static_cast<uint32_t>(static_cast<unsigned char>(four[i])) << (8 * i);
@@ -26,16 +17,16 @@ uint32_t Word(const char* four) {
 // Leaf 0 of a vendor text and highest basic leaf.
 TCpuidRegs VendorLeaf(const std::string& vendor, uint32_t maxLeaf) {
     const std::string v = vendor + std::string(12, '\0');
-    return Regs(maxLeaf, Word(v.c_str()), Word(v.c_str() + 8), Word(v.c_str() + 4));
+    return TCpuidRegs{maxLeaf, Word(v.c_str()), Word(v.c_str() + 8), Word(v.c_str() + 4)};
 }
 
 void PutBrand(TCpuidSnapshot& s, const std::string& brand) {
     char bytes[48] = {};
     std::memcpy(bytes, brand.data(), brand.size() < 48 ? brand.size() : 48);
-    s.Leaves[0x80000000u] = Regs(0x80000008u, 0, 0, 0);
+    s.Leaves[0x80000000u] = TCpuidRegs{0x80000008u, 0, 0, 0};
     for (uint32_t i = 0; i < 3; ++i)
         s.Leaves[0x80000002u + i] =
-            Regs(Word(bytes + i * 16), Word(bytes + i * 16 + 4), Word(bytes + i * 16 + 8), Word(bytes + i * 16 + 12));
+            TCpuidRegs{Word(bytes + i * 16), Word(bytes + i * 16 + 4), Word(bytes + i * 16 + 8), Word(bytes + i * 16 + 12)};
 }
 
 // Intel leaf-2 descriptor bytes for the wanted level-2 and level-3 sizes.
@@ -73,13 +64,13 @@ TCpuidSnapshot Snapshot(const TProcessor& p) {
     s.HasCpuid = true;
     const bool intel = std::strcmp(p.Vendor, "GenuineIntel") == 0;
     s.Leaves[0] = VendorLeaf(p.Vendor, 5);
-    s.Leaves[1] = Regs(p.Signature, p.Leaf1Ebx, p.Leaf1Ecx, p.Leaf1Edx);
-    s.Leaves[2] = intel ? Regs(0x00000001, 0, 0, Descriptors(p.L2, p.L3)) : Regs(0, 0, 0, 0);
-    s.Leaves[4] = Regs(static_cast<uint32_t>(p.Cores - 1) << 26, 0, 0, 0);
-    s.Leaves[0x80000000u] = Regs(0x80000008u, 0, 0, 0);
-    s.Leaves[0x80000001u] = Regs(0, p.ExtBrandId, 0, p.ExtEdx);
-    s.Leaves[0x80000006u] = Regs(0, 0, intel ? 0 : static_cast<uint32_t>(p.L2) << 16, 0);
-    s.Leaves[0x80000007u] = Regs(0, 0, 0, p.Mobile ? 0x6 : 0);
+    s.Leaves[1] = TCpuidRegs{p.Signature, p.Leaf1Ebx, p.Leaf1Ecx, p.Leaf1Edx};
+    s.Leaves[2] = intel ? TCpuidRegs{0x00000001, 0, 0, Descriptors(p.L2, p.L3)} : TCpuidRegs{0, 0, 0, 0};
+    s.Leaves[4] = TCpuidRegs{static_cast<uint32_t>(p.Cores - 1) << 26, 0, 0, 0};
+    s.Leaves[0x80000000u] = TCpuidRegs{0x80000008u, 0, 0, 0};
+    s.Leaves[0x80000001u] = TCpuidRegs{0, p.ExtBrandId, 0, p.ExtEdx};
+    s.Leaves[0x80000006u] = TCpuidRegs{0, 0, intel ? 0 : static_cast<uint32_t>(p.L2) << 16, 0};
+    s.Leaves[0x80000007u] = TCpuidRegs{0, 0, 0, p.Mobile ? 0x6u : 0u};
     if (*p.Brand) PutBrand(s, p.Brand);
     return s;
 }
@@ -480,10 +471,10 @@ TEST(GetCPUInfo, RegisterFields) {
     s.Leaves[0] = VendorLeaf("GenuineIntel", 5);
     // CpuType 1, extended family 0xA3, extended model 0xB, family 15, model 6, stepping 7.
     const uint32_t edx = 1u << 18 | 1u << 23 | 1u << 25 | 1u << 26 | 1u << 29 | HT;
-    s.Leaves[1] = Regs(0x0A3B5F67, 0x12345678, Sse3 | Vmx | Eist | Tm2, edx);
-    s.Leaves[3] = Regs(0, 0, 0x89ABCDEF, 0x01234567);
-    s.Leaves[4] = Regs(3u << 26, 0, 0, 0);
-    s.Leaves[0x80000001u] = Regs(0, 0xBEEF1234, 0, Xd | Em64t);
+    s.Leaves[1] = TCpuidRegs{0x0A3B5F67, 0x12345678, Sse3 | Vmx | Eist | Tm2, edx};
+    s.Leaves[3] = TCpuidRegs{0, 0, 0x89ABCDEF, 0x01234567};
+    s.Leaves[4] = TCpuidRegs{3u << 26, 0, 0, 0};
+    s.Leaves[0x80000001u] = TCpuidRegs{0, 0xBEEF1234, 0, Xd | Em64t};
     const TCPUInfo info = GetCPUInfo(s, true).Info;
     EXPECT_EQ("GenuineIntel", info.VendorId);
     EXPECT_EQ(1, info.CpuType);
@@ -528,9 +519,9 @@ TEST(GetCPUInfo, FeatureTextPerVendor) {
         TCpuidSnapshot s;
         s.HasCpuid = true;
         s.Leaves[0] = VendorLeaf(c.Vendor, 1);
-        s.Leaves[1] = Regs(0x600, c.HyperThreading ? TwoLogical : 0, c.Ecx, c.Edx | (c.HyperThreading ? HT : 0));
-        s.Leaves[0x80000000u] = Regs(0x80000001u, 0, 0, 0);
-        s.Leaves[0x80000001u] = Regs(0, 0, 0, c.ExtEdx);
+        s.Leaves[1] = TCpuidRegs{0x600, c.HyperThreading ? TwoLogical : 0, c.Ecx, c.Edx | (c.HyperThreading ? HT : 0)};
+        s.Leaves[0x80000000u] = TCpuidRegs{0x80000001u, 0, 0, 0};
+        s.Leaves[0x80000001u] = TCpuidRegs{0, 0, 0, c.ExtEdx};
         EXPECT_EQ(c.Text, GetCPUInfo(s, false).Info.FeatureText) << c.Vendor << " " << c.Text;
     }
 }
@@ -540,24 +531,24 @@ TEST(GetCPUInfo, IntelCacheDescriptors) {
         TCpuidRegs Leaf2;
         uint16_t L1, L2, L3;
     } cases[] = {
-        {Regs(0x2C300001, 0, 0, 0), 64, 0, 0},
-        {Regs(0x00000001, 0, 0, 0x00004344), 0, 1024, 0},
-        {Regs(0x00000001, 0, 0, 0x00004443), 0, 512, 0},
-        {Regs(0x00000001, 0x25, 0x40, 0x43), 0, 512, 0},    // no further level, although an L3 was seen
-        {Regs(0x00000001, 0x25, 0x40, 0), 0, 0, 2048},      // without L2 the L3 stays
-        {Regs(0x665B5001, 0, 0, 0x007A7000), 12 + 8, 256, 0},  // Northwood-like: trace cache, data cache
-        {Regs(0x03020101, 0, 0, 0x0C040843), 16 + 16, 512, 0},  // Pentium II
-        {Regs(0x80000001, 0x80000000u | 0x0A, 0, 0), 8, 0, 0},  // the valid bit is not consulted
-        {Regs(0x06080A0C, 0x60676671, 0x702C3068, 0x72000000), 8 + 16 + 8 + 16 + 16 + 16 + 8 + 16 + 12 + 32 + 32 + 32 + 32, 0, 0},
-        {Regs(0x39410001, 0x3B79, 0, 0), 0, 128, 0},
-        {Regs(0x7F860001, 0x22, 0x23, 0x29), 0, 512, 4096},
-        {Regs(0x46470001, 0x7D854501, 0, 0), 0, 2048, 4096},
+        {TCpuidRegs{0x2C300001, 0, 0, 0}, 64, 0, 0},
+        {TCpuidRegs{0x00000001, 0, 0, 0x00004344}, 0, 1024, 0},
+        {TCpuidRegs{0x00000001, 0, 0, 0x00004443}, 0, 512, 0},
+        {TCpuidRegs{0x00000001, 0x25, 0x40, 0x43}, 0, 512, 0},    // no further level, although an L3 was seen
+        {TCpuidRegs{0x00000001, 0x25, 0x40, 0}, 0, 0, 2048},      // without L2 the L3 stays
+        {TCpuidRegs{0x665B5001, 0, 0, 0x007A7000}, 12 + 8, 256, 0},  // Northwood-like: trace cache, data cache
+        {TCpuidRegs{0x03020101, 0, 0, 0x0C040843}, 16 + 16, 512, 0},  // Pentium II
+        {TCpuidRegs{0x80000001, 0x80000000u | 0x0A, 0, 0}, 8, 0, 0},  // the valid bit is not consulted
+        {TCpuidRegs{0x06080A0C, 0x60676671, 0x702C3068, 0x72000000}, 8 + 16 + 8 + 16 + 16 + 16 + 8 + 16 + 12 + 32 + 32 + 32 + 32, 0, 0},
+        {TCpuidRegs{0x39410001, 0x3B79, 0, 0}, 0, 128, 0},
+        {TCpuidRegs{0x7F860001, 0x22, 0x23, 0x29}, 0, 512, 4096},
+        {TCpuidRegs{0x46470001, 0x7D854501, 0, 0}, 0, 2048, 4096},
     };
     for (const auto& c : cases) {
         TCpuidSnapshot s;
         s.HasCpuid = true;
         s.Leaves[0] = VendorLeaf("GenuineIntel", 2);
-        s.Leaves[1] = Regs(0x6F0, 0, 0, 0);
+        s.Leaves[1] = TCpuidRegs{0x6F0, 0, 0, 0};
         s.Leaves[2] = c.Leaf2;
         const TCPUInfo info = GetCPUInfo(s, false).Info;
         EXPECT_EQ(c.L1, info.L1CacheKB) << std::hex << c.Leaf2.Eax << " " << c.Leaf2.Edx;
@@ -570,10 +561,10 @@ TEST(GetCPUInfo, OtherVendorsCacheLeaves) {
     TCpuidSnapshot s;
     s.HasCpuid = true;
     s.Leaves[0] = VendorLeaf("AuthenticAMD", 1);
-    s.Leaves[1] = Regs(0x681, 0, 0, 0);
-    s.Leaves[2] = Regs(0x2C300001, 0, 0, 0x45);  // descriptors mean nothing here
-    s.Leaves[0x80000005u] = Regs(0, 0, 0x40020140, 0x40020140);
-    s.Leaves[0x80000006u] = Regs(0, 0, 0x01004120, 0);
+    s.Leaves[1] = TCpuidRegs{0x681, 0, 0, 0};
+    s.Leaves[2] = TCpuidRegs{0x2C300001, 0, 0, 0x45};  // descriptors mean nothing here
+    s.Leaves[0x80000005u] = TCpuidRegs{0, 0, 0x40020140, 0x40020140};
+    s.Leaves[0x80000006u] = TCpuidRegs{0, 0, 0x01004120, 0};
     const TCPUInfo info = GetCPUInfo(s, false).Info;
     EXPECT_EQ(128, info.L1CacheKB);
     EXPECT_EQ(256, info.L2CacheKB);
@@ -586,25 +577,25 @@ TEST(GetCPUInfo, LeavesBeyondTheHighest) {
     TCpuidSnapshot p4;
     p4.HasCpuid = true;
     p4.Leaves[0] = VendorLeaf("GenuineIntel", 2);
-    p4.Leaves[1] = Regs(0xF24, 0x00010809, 0, 0);
-    p4.Leaves[2] = Regs(0x665B5001, 0, 0, 0x007A7040);
-    EXPECT_EQ(Regs(0x665B5001, 0, 0, 0x007A7040), CpuidLeaf(p4, 4));
-    EXPECT_EQ(Regs(0x665B5001, 0, 0, 0x007A7040), CpuidLeaf(p4, 0x80000000u));
+    p4.Leaves[1] = TCpuidRegs{0xF24, 0x00010809, 0, 0};
+    p4.Leaves[2] = TCpuidRegs{0x665B5001, 0, 0, 0x007A7040};
+    EXPECT_EQ((TCpuidRegs{0x665B5001, 0, 0, 0x007A7040}), CpuidLeaf(p4, 4));
+    EXPECT_EQ((TCpuidRegs{0x665B5001, 0, 0, 0x007A7040}), CpuidLeaf(p4, 0x80000000u));
     EXPECT_EQ(1, GetCPUInfo(p4, false).Info.CoreCount);
     EXPECT_EQ("", GetCPUInfo(p4, false).Info.BrandString);
 
     // Inside its ranges a missing leaf reads zeros; beyond the extended range the highest basic leaf.
-    p4.Leaves[0x80000000u] = Regs(0x80000004u, 0, 0, 0);
-    EXPECT_EQ(Regs(0, 0, 0, 0), CpuidLeaf(p4, 0x80000003u));
-    EXPECT_EQ(Regs(0x665B5001, 0, 0, 0x007A7040), CpuidLeaf(p4, 0x80000005u));
+    p4.Leaves[0x80000000u] = TCpuidRegs{0x80000004u, 0, 0, 0};
+    EXPECT_EQ((TCpuidRegs{0, 0, 0, 0}), CpuidLeaf(p4, 0x80000003u));
+    EXPECT_EQ((TCpuidRegs{0x665B5001, 0, 0, 0x007A7040}), CpuidLeaf(p4, 0x80000005u));
 
     // Other vendors answer zeros.
     TCpuidSnapshot k6;
     k6.HasCpuid = true;
     k6.Leaves[0] = VendorLeaf("AuthenticAMD", 1);
-    k6.Leaves[1] = Regs(0x580, 0, 0, 0);
-    EXPECT_EQ(Regs(0, 0, 0, 0), CpuidLeaf(k6, 4));
-    EXPECT_EQ(Regs(0, 0, 0, 0), CpuidLeaf(k6, 0x80000000u));
+    k6.Leaves[1] = TCpuidRegs{0x580, 0, 0, 0};
+    EXPECT_EQ((TCpuidRegs{0, 0, 0, 0}), CpuidLeaf(k6, 4));
+    EXPECT_EQ((TCpuidRegs{0, 0, 0, 0}), CpuidLeaf(k6, 0x80000000u));
     EXPECT_EQ(1, GetCPUInfo(k6, false).Info.CoreCount);
 }
 
@@ -625,7 +616,7 @@ TEST(GetCPUInfo, BrandString) {
     }
     // Brand leaves are read only when the extended range reaches them.
     TCpuidSnapshot s = Snapshot(BrandText(P("AuthenticAMD", 0x6A0), "AMD Athlon(tm)"));
-    s.Leaves[0x80000000u] = Regs(0x80000003u, 0, 0, 0);
+    s.Leaves[0x80000000u] = TCpuidRegs{0x80000003u, 0, 0, 0};
     EXPECT_EQ("", GetCPUInfo(s, false).Info.BrandString);
 }
 
@@ -633,8 +624,8 @@ TEST(GetCPUInfo, WithoutCpuid) {
     TCpuidSnapshot none;
     TCpuidSnapshot zeros;
     zeros.HasCpuid = true;
-    zeros.Leaves[0] = Regs(1, 0, 0, 0);
-    zeros.Leaves[1] = Regs(0x400, 0, 0, 0);
+    zeros.Leaves[0] = TCpuidRegs{1, 0, 0, 0};
+    zeros.Leaves[1] = TCpuidRegs{0x400, 0, 0, 0};
     for (const TCpuidSnapshot& s : {none, zeros}) {
         const TCPUIdentity id = GetCPUInfo(s, false);
         EXPECT_EQ("UnknownVendor", id.Info.VendorId);

@@ -25,15 +25,6 @@ std::string ReadFile(const std::string& path) {
     return text.str();
 }
 
-TCpuidRegs Regs(uint32_t eax, uint32_t ebx, uint32_t ecx, uint32_t edx) {
-    TCpuidRegs r;
-    r.Eax = eax;
-    r.Ebx = ebx;
-    r.Ecx = ecx;
-    r.Edx = edx;
-    return r;
-}
-
 // One manifest entry: the dump and the facts its source states.
 struct TManifestEntry {
     std::string File, Vendor;
@@ -68,7 +59,7 @@ std::vector<TManifestEntry> ReadManifest() {
 }  // namespace
 
 TEST(ReadCpuidDump, LineShapes) {
-    const TCpuidRegs leaf1 = Regs(0x000006F6, 0x00020800, 0x0000E3BD, 0xBFEBFBFF);
+    const TCpuidRegs leaf1 = TCpuidRegs{0x000006F6, 0x00020800, 0x0000E3BD, 0xBFEBFBFF};
     const char* texts[] = {
         "basic_cpuid[0]=0000000a 756e6547 6c65746e 49656e69\nbasic_cpuid[1]=000006f6 00020800 0000e3bd bfebfbff\n",
         "CPUID 00000000: 0000000A-756E6547-6C65746E-49656E69\r\nCPUID 00000001: 000006F6-00020800-0000E3BD-BFEBFBFF\r\n",

@@ -46,7 +46,7 @@ TEST(TemplateReader, BrokenListsNestedInOthersReadAsText) {
 }
 
 TEST(TemplateReader, LongUnclosedListsAreOneText) {
-    for (const std::string& piece : {"%P(", "%P(a,", "%P(\"", "%P(\"a\","}) {
+    for (const char* piece : {"%P(", "%P(a,", "%P(\"", "%P(\"a\","}) {
         const std::string text = Repeat(piece, 100000);
         const tmpl::Nodes nodes = tmpl::Parse(text, Classify);
         ASSERT_EQ(nodes.size(), 1u) << piece;

@@ -26,20 +26,6 @@ size_t ReadGrowing(std::vector<TChar>& buffer, size_t limit, TRead read) {
     }
 }
 
-// The strings of a double-zero-terminated list, up to its returned length; empty ones skipped.
-template <typename TChar>
-std::vector<std::basic_string_view<TChar>> SplitList(const TChar* list, size_t length) {
-    std::vector<std::basic_string_view<TChar>> items;
-    size_t at = 0;
-    while (at < length) {
-        size_t end = at;
-        while (end < length && list[end]) ++end;
-        if (end > at) items.emplace_back(list + at, end - at);
-        at = end + 1;
-    }
-    return items;
-}
-
 std::string ToAnsi(std::wstring_view text) {
     if (text.empty()) return {};
     const int length = static_cast<int>(text.size());
@@ -110,8 +96,13 @@ std::vector<std::string> TWin32CityPlatform::KeyList(const std::string& path, co
     const size_t length = ReadGrowing(keys, MaxProfileBuffer, [&](char* data, DWORD size) {
         return GetPrivateProfileStringA(section.c_str(), nullptr, "", data, size, path.c_str());
     });
+    // Zero-separated names up to the returned length; empty ones skipped.
     std::vector<std::string> names;
-    for (std::string_view key : SplitList(keys.data(), length)) names.emplace_back(key);
+    for (size_t at = 0; at < length;) {
+        const size_t end = std::find(keys.begin() + at, keys.begin() + length, '\0') - keys.begin();
+        if (end > at) names.emplace_back(keys.data() + at, end - at);
+        at = end + 1;
+    }
     return names;
 }
 

@@ -181,8 +181,9 @@ int main(int argc, char** argv) {
     int smallFound = 0, largeFound = 0;
     const double small = LaterLookup(dir + "s.tbp", smallNodes, smallSize, smallFound);
     const double large = LaterLookup(dir + "l.tbp", nodes, largeSize, largeFound);
-    std::printf("later CITY call (median of 3000): %.1f us on %u entries (%d found), %.1f us on %u entries (%d found)\n",
-                small * 1e6, unsigned(smallSize), smallFound, large * 1e6, unsigned(largeSize), largeFound);
+    std::printf(
+        "later CITY call (median of 3000): %.1f us on %u entries (%d found), %.1f us on %u entries (%d found)\n",
+        small * 1e6, unsigned(smallSize), smallFound, large * 1e6, unsigned(largeSize), largeFound);
     std::printf("large / small: %.2f (goal <= 2)\n", large / small);
 
     for (const char* name : {"nodelist.ini", "full.ini", "small.ini", "large.ini", "s.ini", "l.ini"})

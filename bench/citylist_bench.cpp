@@ -14,9 +14,7 @@
 
 namespace {
 
-double Now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 }  // namespace
 
@@ -50,8 +48,9 @@ int main(int argc, char** argv) {
     std::printf("conversion: median %.1f ms, best %.1f ms, worst %.1f ms over %d rounds\n", times[Rounds / 2] * 1e3,
                 times.front() * 1e3, times.back() * 1e3, Rounds);
     std::printf("entries: %u (one line per node: %u lines)\n", unsigned(stats.Entries), unsigned(stats.Entries));
-    std::printf("city list: %u lines (%u nets + %u nodes and points that differ), %u bytes, %.1f%% of one line per node\n",
-                unsigned(stats.Lines), unsigned(stats.Nets), unsigned(stats.Lines - stats.Nets), unsigned(bytes),
-                100.0 * double(stats.Lines) / double(stats.Entries));
+    std::printf(
+        "city list: %u lines (%u nets + %u nodes and points that differ), %u bytes, %.1f%% of one line per node\n",
+        unsigned(stats.Lines), unsigned(stats.Nets), unsigned(stats.Lines - stats.Nets), unsigned(bytes),
+        100.0 * double(stats.Lines) / double(stats.Entries));
     return 0;
 }

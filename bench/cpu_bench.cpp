@@ -46,18 +46,21 @@ int main(int argc, char** argv) {
         const TCPUPlatform platform = ReadCpuPlatform();
         cpu = GetCPU(platform);
         const double total = Now() - start;
-        const double interval =
-            static_cast<double>(platform.Clock.Counter1 - platform.Clock.Counter0) / static_cast<double>(platform.Clock.Frequency);
+        const double interval = static_cast<double>(platform.Clock.Counter1 - platform.Clock.Counter0) /
+                                static_cast<double>(platform.Clock.Frequency);
         totals.push_back(total);
         beyond.push_back(total - interval);
     }
-    std::printf("processor: %s %s, %s\n", cpu.Info.Manufacturer.c_str(), cpu.Info.Name.c_str(), cpu.Speed.SpeedText.c_str());
-    std::printf("GetCPU on this machine, %d calls: median %.2f ms in all, of which %.3f ms beyond the measuring interval"
-                " (worst %.3f ms)\n",
-                calls, Median(totals) * 1e3, Median(beyond) * 1e3, *std::max_element(beyond.begin(), beyond.end()) * 1e3);
+    std::printf("processor: %s %s, %s\n", cpu.Info.Manufacturer.c_str(), cpu.Info.Name.c_str(),
+                cpu.Speed.SpeedText.c_str());
+    std::printf(
+        "GetCPU on this machine, %d calls: median %.2f ms in all, of which %.3f ms beyond the measuring interval"
+        " (worst %.3f ms)\n",
+        calls, Median(totals) * 1e3, Median(beyond) * 1e3, *std::max_element(beyond.begin(), beyond.end()) * 1e3);
     if (calls > 1)
-        std::printf("  first call %.3f ms beyond the interval (loads the power library); later calls at worst %.3f ms\n",
-                    beyond[0] * 1e3, *std::max_element(beyond.begin() + 1, beyond.end()) * 1e3);
+        std::printf(
+            "  first call %.3f ms beyond the interval (loads the power library); later calls at worst %.3f ms\n",
+            beyond[0] * 1e3, *std::max_element(beyond.begin() + 1, beyond.end()) * 1e3);
 
     const TCPUPlatform platform = ReadCpuPlatform();
     const int repeat = 1000;

@@ -120,8 +120,10 @@ int main() {
         return ExpandVersionPattern(v, "x", t);
     };
     const std::vector<TCase> cases = {
-        {"date", "blanks around a date", [](size_t n) { return Fill("", " \t", n / 2, "8 Dec 2026 07:08:43 GMT") + std::string(n / 2, ' '); }, rfc},
-        {"date", "zeros before the day", [](size_t n) { return Fill("Tue, ", "0", n, "8 Dec 2026 07:08:43 GMT"); }, rfc},
+        {"date", "blanks around a date",
+         [](size_t n) { return Fill("", " \t", n / 2, "8 Dec 2026 07:08:43 GMT") + std::string(n / 2, ' '); }, rfc},
+        {"date", "zeros before the day", [](size_t n) { return Fill("Tue, ", "0", n, "8 Dec 2026 07:08:43 GMT"); },
+         rfc},
         {"date", "a long month name", [](size_t n) { return Fill("8 ", "dec", n, " 2026 07:08:43 GMT"); }, rfc},
         {"date", "a long zone", [](size_t n) { return Fill("8 Dec 2026 07:08:43 ", "+0300 ", n); }, rfc},
         {"date", "commas", [](size_t n) { return Fill("", ",", n); }, rfc},
@@ -131,24 +133,28 @@ int main() {
         {"fido", "labels without dots", [&](size_t n) { return Fill("a@", "pfnz", n, suffix); }, fido},
         {"fido", "domains after domains", [&](size_t n) { return Fill("", "@p" + suffix, n); }, fido},
         {"pver", "broken tokens", [](size_t n) { return Fill("", "#v#ve#vm", n); }, pver},
-        {"pver", "every token again and again", [](size_t n) {
-             return Fill("", "#vma#vmi#vad#vbd#vecn#vefd#vefv#vein#velc#velt#veof#vepn#vepv#vecm", n);
-         }, pver},
+        {"pver", "every token again and again",
+         [](size_t n) { return Fill("", "#vma#vmi#vad#vbd#vecn#vefd#vefv#vein#velc#velt#veof#vepn#vepv#vecm", n); },
+         pver},
         {"dispatch", "FIDO with a long argument", [&](size_t n) { return Fill("a@", "p1.", n, suffix); },
          [](const std::string& t) { return Exec("FIDO", {t}); }},
         {"dispatch", "PVER with a long pattern", [](size_t n) { return Fill("", "#vma#vepn", n); },
-         [](const std::string& t) { return Exec("PVER", {"x.exe", t}); }},
+         [](const std::string& t) {
+             return Exec("PVER", {"x.exe", t});
+         }},
         {"template", "unclosed lists", [](size_t n) { return Fill("", "%P(", n); }, Template},
         {"template", "unclosed lists with arguments", [](size_t n) { return Fill("", "%P(a,", n); }, Template},
         {"template", "unclosed quotes", [](size_t n) { return Fill("", "%P(\"", n); }, Template},
         {"template", "deep lists then text", [](size_t n) { return Fill(Fill("", "%P(", 200), "x,", n); }, Template},
         {"template", "many closed lists", [](size_t n) { return Fill("", "%P(a,\"b\",%H)", n); }, Template},
         {"template", "escapes and unknown names", [](size_t n) { return Fill("", "%%%X%", n); }, Template},
-        {"json", "an object of many members", [](size_t n) {
+        {"json", "an object of many members",
+         [](size_t n) {
              std::string out = "{";
              for (size_t i = 0; out.size() < n; ++i) out += (i ? ",\"" : "\"") + std::to_string(i) + "\":1";
              return out + "}";
-         }, Json},
+         },
+         Json},
         {"json", "a long string of escapes", [](size_t n) { return Fill("\"", "\\u00e9\\n", n, "\""); }, Json},
         {"json", "an array of numbers", [](size_t n) { return Fill("[0", ",-1.5e3", n, "]"); }, Json},
         {"json", "deep nesting", [](size_t n) { return Fill("", "[", n); }, Json},

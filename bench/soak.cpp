@@ -66,8 +66,8 @@ void WriteFileBytes(const std::string& path, const std::string& bytes) {
 // plug-in sees stamps in two-second steps.
 void Save(const std::string& path, const std::string& bytes, int serial) {
     WriteFileBytes(path, bytes);
-    const HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                    nullptr, OPEN_EXISTING, 0, nullptr);
+    const HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return;
     FILETIME now;
     GetSystemTimeAsFileTime(&now);
@@ -100,9 +100,20 @@ public:
             Save(Dir + "a.ini", A, ++Serial);
             ++Unchanged;
             break;
-        case 1: BVersion ^= 1; Save(Dir + "b.ini", B[BVersion], ++Serial); ++Changed; break;
-        case 2: DeleteFileA((Dir + "c.ini").c_str()); CPresent = false; ++Deleted; break;
-        case 3: Save(Dir + "c.ini", C, ++Serial); CPresent = true; break;
+        case 1:
+            BVersion ^= 1;
+            Save(Dir + "b.ini", B[BVersion], ++Serial);
+            ++Changed;
+            break;
+        case 2:
+            DeleteFileA((Dir + "c.ini").c_str());
+            CPresent = false;
+            ++Deleted;
+            break;
+        case 3:
+            Save(Dir + "c.ini", C, ++Serial);
+            CPresent = true;
+            break;
         }
     }
 
@@ -164,7 +175,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "soak: cannot load %s\n", plugin.c_str());
         return 2;
     }
-    const auto exec = reinterpret_cast<TBP_ExecMacroProc>(reinterpret_cast<void*>(GetProcAddress(module, "TBP_ExecMacro")));
+    const auto exec =
+        reinterpret_cast<TBP_ExecMacroProc>(reinterpret_cast<void*>(GetProcAddress(module, "TBP_ExecMacro")));
 
     const std::string date = "Tue, 08 Dec 2026 07:08:43 +0300";
     const std::string gateway = "<Some.User@p4.f123.n5020.z2.fidonet.org>";
@@ -185,8 +197,10 @@ int main(int argc, char** argv) {
     requests.push_back({"PVER", {""}, true});
     requests.push_back({"SYSINFO", {"#wn #wv #wb #siv #hf #id"}, false});
     // Every group but the processor, whose clock measurement sleeps 100 ms a call.
-    requests.push_back({"SYSINFO", {"Windows #wn #wai/#wma.#wmi build #wbd #was #wcn #wsi (#ud days #uh:#um:#us) "
-                                    "#hfc #hfl #idl #lt #siv"}, false});
+    requests.push_back({"SYSINFO",
+                        {"Windows #wn #wai/#wma.#wmi build #wbd #was #wcn #wsi (#ud days #uh:#um:#us) "
+                         "#hfc #hfl #idl #lt #siv"},
+                        false});
     requests.push_back({"VEKMACROVERSION", {"ignored"}, true});
     requests.push_back({"NOPE", {"x"}, true});
     for (const char* address : {"2:5020/123.4", "2:5030/1", "2:463/5", "1:261/100", "3:1/1"})

@@ -22,9 +22,7 @@ const char* const Roots[3] = {"SOFTWARE\\Microsoft\\Updates",
                               "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\HotFix"};
 constexpr int Entries = 2000;
 
-double Now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 template <typename F>
 double Median(int runs, F work) {
@@ -38,9 +36,7 @@ double Median(int runs, F work) {
     return times[times.size() / 2];
 }
 
-std::string GroupPath(int i) {
-    return std::string(Roots[i % 3]) + "\\BenchGroup" + std::to_string(i % 5);
-}
+std::string GroupPath(int i) { return std::string(Roots[i % 3]) + "\\BenchGroup" + std::to_string(i % 5); }
 
 void WriteEntries() {
     for (int i = 0; i < Entries; ++i) {
@@ -109,7 +105,8 @@ int main() {
     };
 
     const double plainDefault = Median(201, [&] { sysinfo(""); });
-    const double plainAll = Median(201, [&] { sysinfo("#wn #wai #wma.#wmi.#wbd #was #wcn #wsi #ud:#uh:#um:#us #hfc #siv"); });
+    const double plainAll =
+        Median(201, [&] { sysinfo("#wn #wai #wma.#wmi.#wbd #was #wcn #wsi #ud:#uh:#um:#us #hfc #siv"); });
     std::printf("SYSINFO, no processor tokens, no hotfix entries of ours (median of 201):\n");
     std::printf("  default pattern:                 %8.3f ms  \"%s\"\n", plainDefault * 1e3, sysinfo("").c_str());
     std::printf("  Windows, uptime, #hfc, #siv:     %8.3f ms\n", plainAll * 1e3);

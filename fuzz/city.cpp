@@ -87,9 +87,8 @@ std::string PlainLookup(TFuzzPlatform& platform, const std::string& address) {
     for (size_t file = 0; file < 2; ++file)
         for (const std::string& line : ReadIniSection(platform, CityFiles[file], "City").Lines)
             all.push_back({platform.SortKey(line), line, file});
-    std::stable_sort(all.begin(), all.end(), [](const TLine& a, const TLine& b) {
-        return a.Key != b.Key ? a.Key < b.Key : a.File < b.File;
-    });
+    std::stable_sort(all.begin(), all.end(),
+                     [](const TLine& a, const TLine& b) { return a.Key != b.Key ? a.Key < b.Key : a.File < b.File; });
     all.erase(std::unique(all.begin(), all.end(), [](const TLine& a, const TLine& b) { return a.Key == b.Key; }),
               all.end());
     if (all.empty()) return {};
@@ -122,23 +121,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (input.remaining_bytes()) {
         TFuzzPlatform::TFile& file = platform.Files[CityFiles[input.ConsumeIntegralInRange<int>(0, 1)]];
         switch (input.ConsumeIntegralInRange<int>(0, 5)) {
-            case 0:  // saved again unchanged
-                ++file.Stamp;
-                break;
-            case 1:  // changed
-                file.Lines = CityLines(input);
-                ++file.Stamp;
-                break;
-            case 2:  // deleted, or back again
-                file.Present = !file.Present;
-                ++file.Stamp;
-                break;
-            case 3:  // locked, or free again
-                file.Locked = !file.Locked;
-                ++file.Stamp;
-                break;
-            default:
-                break;
+        case 0:  // saved again unchanged
+            ++file.Stamp;
+            break;
+        case 1:  // changed
+            file.Lines = CityLines(input);
+            ++file.Stamp;
+            break;
+        case 2:  // deleted, or back again
+            file.Present = !file.Present;
+            ++file.Stamp;
+            break;
+        case 3:  // locked, or free again
+            file.Locked = !file.Locked;
+            ++file.Stamp;
+            break;
+        default:
+            break;
         }
         const std::string address = input.ConsumeBool() ? Piece(input, 16) : input.ConsumeRandomLengthString(64);
         const std::string city = lookup.LookupCity(address);

@@ -41,27 +41,38 @@ struct TLyingHost : ITBPDataProvider {
     // The true value, or one of the lies a host can tell.
     int32_t Answer(int32_t truth, bool& honest) {
         switch (Input.ConsumeIntegralInRange<int>(0, 15)) {
-        case 1: honest = false; return -1;
-        case 2: honest = false; return INT32_MAX;
-        case 3: honest = false; return INT32_MIN;
-        case 4: honest = false; return MaxArgumentLength + Input.ConsumeIntegralInRange<int32_t>(-2, 2);
+        case 1:
+            honest = false;
+            return -1;
+        case 2:
+            honest = false;
+            return INT32_MAX;
+        case 3:
+            honest = false;
+            return INT32_MIN;
+        case 4:
+            honest = false;
+            return MaxArgumentLength + Input.ConsumeIntegralInRange<int32_t>(-2, 2);
         case 5: {
             const int32_t skew = Input.ConsumeIntegralInRange<int32_t>(-300, 300);
             honest = skew == 0;
             return truth + skew;
         }
-        case 6: honest = false; return Input.ConsumeIntegral<int32_t>();
-        default: return truth;
+        case 6:
+            honest = false;
+            return Input.ConsumeIntegral<int32_t>();
+        default:
+            return truth;
         }
     }
 
     std::string Arg(int32_t index) const {
         return index >= 0 && static_cast<size_t>(index) < Args.size() ? Args[static_cast<size_t>(index)]
-                                                                        : std::string();
+                                                                      : std::string();
     }
     void Note(int32_t index, bool honest) {
-        const size_t slot = index >= 0 && static_cast<size_t>(index) < Args.size() ? static_cast<size_t>(index)
-                                                                                    : Args.size();
+        const size_t slot =
+            index >= 0 && static_cast<size_t>(index) < Args.size() ? static_cast<size_t>(index) : Args.size();
         Read[slot] = true;
         if (!honest) Honest[slot] = false;
     }
@@ -107,8 +118,8 @@ struct TLyingHost : ITBPDataProvider {
         return self->Answer(static_cast<int32_t>(self->Args.size()), honest);
     }
 
-    static inline const ITBPDataProviderVtbl Table = {
-        QueryInterface, AddRef, Release, GetArgument, SetResult, nullptr, nullptr, nullptr, GetArgumentCount, nullptr};
+    static inline const ITBPDataProviderVtbl Table = {QueryInterface, AddRef,  Release, GetArgument,      SetResult,
+                                                      nullptr,        nullptr, nullptr, GetArgumentCount, nullptr};
 };
 
 // Handlers that check what they are given, answer from the input, or fail.
@@ -183,9 +194,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (c >= 'A' && c <= 'Z' && input.ConsumeBool()) c = static_cast<char>(c - 'A' + 'a');
     int32_t nameLength = static_cast<int32_t>(name.size());
     switch (input.ConsumeIntegralInRange<int>(0, 7)) {
-    case 0: nameLength = input.ConsumeIntegralInRange<int32_t>(INT32_MIN, 0); break;
-    case 1: nameLength = input.ConsumeIntegralInRange<int32_t>(16, INT32_MAX); break;
-    default: break;
+    case 0:
+        nameLength = input.ConsumeIntegralInRange<int32_t>(INT32_MIN, 0);
+        break;
+    case 1:
+        nameLength = input.ConsumeIntegralInRange<int32_t>(16, INT32_MAX);
+        break;
+    default:
+        break;
     }
     // Exactly the name's bytes on the heap, so a read past them is a finding.
     std::vector<char> nameBytes(name.begin(), name.end());

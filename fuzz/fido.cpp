@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const std::string trimmed = TrimBlanks(text);
     FUZZ_CHECK(trimmed.size() <= text.size());
-    FUZZ_CHECK(trimmed.empty() || (trimmed.front() != ' ' && trimmed.front() != '\t' && trimmed.back() != ' ' &&
-                                   trimmed.back() != '\t'));
+    FUZZ_CHECK(trimmed.empty() ||
+               (trimmed.front() != ' ' && trimmed.front() != '\t' && trimmed.back() != ' ' && trimmed.back() != '\t'));
     return 0;
 }

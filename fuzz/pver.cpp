@@ -61,7 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(text.size() <= pattern.size());
 
     const std::string own = OwnVersionText(source, source.ModulePath, pattern);
-    if (source.ModulePath.empty()) FUZZ_CHECK(own == DllNotFoundText);
-    else FUZZ_CHECK(own == text);
+    if (source.ModulePath.empty())
+        FUZZ_CHECK(own == DllNotFoundText);
+    else
+        FUZZ_CHECK(own == text);
     return 0;
 }

@@ -4,9 +4,9 @@ set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-# clang with its sanitizer and libFuzzer runtimes builds the fuzz targets.
+# clang with its sanitizer and libFuzzer runtimes builds the fuzz targets; clang-format checks the format.
 packages=(cmake make g++ libgtest-dev g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 python3
-    clang-14 libclang-rt-14-dev)
+    clang-14 libclang-rt-14-dev clang-format-14)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")

@@ -10,6 +10,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S "$root" -B "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug -DVEK_SANITIZE=ON >/dev/null
 cmake --build "$root/build/asan" -j"$jobs"
 status=0
+"$root/scripts/format-check.sh" || status=1
 (cd "$root/build/native" && ctest --output-on-failure) || status=1
 # Any sanitizer finding ends the test program with an error.
 (cd "$root/build/asan" && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \

@@ -33,9 +33,7 @@ int RunCpuident(const std::string& file) {
     return status;
 }
 
-double Now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 }  // namespace
 
@@ -76,7 +74,8 @@ int main(int argc, char** argv) {
     start = Now();
     unsigned named = 0;
     for (int r = 0; r < rounds; ++r)
-        for (const std::string& text : texts) named += GetCPUInfo(ReadCpuidDump(text).Snapshot, false).Info.Name.size() > 0;
+        for (const std::string& text : texts)
+            named += GetCPUInfo(ReadCpuidDump(text).Snapshot, false).Info.Name.size() > 0;
     const double decoding = (Now() - start) / rounds;
     std::printf("in one process: files read in %.2f ms, all %u parsed and identified in %.2f ms (%u named)\n",
                 reading * 1e3, unsigned(texts.size()), decoding * 1e3, named / rounds);

@@ -2,8 +2,7 @@
 
 const char* const FidoGatewaySuffix = ".fidonet.org";
 
-std::string TrimBlanks(const std::string& text)
-{
+std::string TrimBlanks(const std::string& text) {
     const char* const blanks = " \t";
     const size_t first = text.find_first_not_of(blanks);
     if (first == std::string::npos) return std::string();
@@ -15,8 +14,7 @@ namespace {
 
 // Takes the label that starts with letter up to the first dot of s, dropping
 // s up to and including that dot. False when the letter does not occur.
-bool TakeLabel(std::string& s, char letter, std::string& piece)
-{
+bool TakeLabel(std::string& s, char letter, std::string& piece) {
     const size_t at = s.find(letter);
     if (at == std::string::npos) return false;
     const size_t dot = s.find('.');
@@ -28,8 +26,7 @@ bool TakeLabel(std::string& s, char letter, std::string& piece)
 
 }  // namespace
 
-std::string ExtractFtnAddress(const std::string& text)
-{
+std::string ExtractFtnAddress(const std::string& text) {
     if (text.find(FidoGatewaySuffix) == std::string::npos) return text;
 
     std::string s = text;

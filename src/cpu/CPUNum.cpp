@@ -10,53 +10,41 @@ struct TClockRange {
     int8_t Rule;
     uint32_t Low, High;
     uint8_t Step;
-    const char* Stem;       // nullptr: the stem stays
+    const char* Stem;  // nullptr: the stem stays
     const char* StemWithJ;  // the stem instead when it carries the "J" (XD) mark
 };
 
 const TClockRange ClockRanges[] = {
-    {1, 2000, 2199, 10, nullptr, nullptr}, {1, 2200, 2299, 15, nullptr, nullptr},
-    {1, 2300, 2449, 20, nullptr, nullptr}, {1, 2450, 2599, 25, nullptr, nullptr},
-    {1, 2600, 2699, 30, nullptr, nullptr}, {1, 2700, 2849, 35, nullptr, nullptr},
-    {1, 2850, 2949, 40, nullptr, nullptr}, {1, 2950, 3099, 45, nullptr, nullptr},
-    {1, 3100, 3299, 50, nullptr, nullptr}, {1, 3300, 3400, 55, nullptr, nullptr},
+    {1, 2000, 2199, 10, nullptr, nullptr}, {1, 2200, 2299, 15, nullptr, nullptr}, {1, 2300, 2449, 20, nullptr, nullptr},
+    {1, 2450, 2599, 25, nullptr, nullptr}, {1, 2600, 2699, 30, nullptr, nullptr}, {1, 2700, 2849, 35, nullptr, nullptr},
+    {1, 2850, 2949, 40, nullptr, nullptr}, {1, 2950, 3099, 45, nullptr, nullptr}, {1, 3100, 3299, 50, nullptr, nullptr},
+    {1, 3300, 3400, 55, nullptr, nullptr},
 
-    {2, 2700, 2845, 0, "511", "511"}, {2, 2850, 2999, 1, nullptr, nullptr},
-    {2, 3000, 3099, 0, "519K", "519J"},
+    {2, 2700, 2845, 0, "511", "511"},      {2, 2850, 2999, 1, nullptr, nullptr},  {2, 3000, 3099, 0, "519K", "519J"},
 
-    {3, 2700, 2899, 2, nullptr, nullptr}, {3, 2900, 3099, 3, nullptr, nullptr},
-    {3, 3100, 3299, 4, nullptr, nullptr}, {3, 3300, 3499, 5, nullptr, nullptr},
-    {3, 3500, 3699, 6, nullptr, nullptr}, {3, 3700, 3899, 7, nullptr, nullptr},
-    {3, 3900, 4200, 8, nullptr, nullptr},
-    {4, 2700, 2899, 2, nullptr, nullptr}, {4, 2900, 3099, 3, nullptr, nullptr},
-    {4, 3100, 3299, 4, nullptr, nullptr}, {4, 3300, 3499, 5, nullptr, nullptr},
-    {4, 3500, 3699, 6, nullptr, nullptr}, {4, 3700, 3899, 7, nullptr, nullptr},
-    {4, 3900, 4200, 8, nullptr, nullptr},
+    {3, 2700, 2899, 2, nullptr, nullptr},  {3, 2900, 3099, 3, nullptr, nullptr},  {3, 3100, 3299, 4, nullptr, nullptr},
+    {3, 3300, 3499, 5, nullptr, nullptr},  {3, 3500, 3699, 6, nullptr, nullptr},  {3, 3700, 3899, 7, nullptr, nullptr},
+    {3, 3900, 4200, 8, nullptr, nullptr},  {4, 2700, 2899, 2, nullptr, nullptr},  {4, 2900, 3099, 3, nullptr, nullptr},
+    {4, 3100, 3299, 4, nullptr, nullptr},  {4, 3300, 3499, 5, nullptr, nullptr},  {4, 3500, 3699, 6, nullptr, nullptr},
+    {4, 3700, 3899, 7, nullptr, nullptr},  {4, 3900, 4200, 8, nullptr, nullptr},
 
-    {5, 1100, 1249, 4, nullptr, nullptr}, {5, 1250, 1349, 5, nullptr, nullptr},
-    {5, 1350, 1449, 6, nullptr, nullptr}, {5, 1450, 1549, 7, nullptr, nullptr},
-    {5, 1550, 1649, 8, nullptr, nullptr}, {5, 1650, 1750, 9, nullptr, nullptr},
-    {6, 1100, 1249, 4, nullptr, nullptr}, {6, 1250, 1349, 5, nullptr, nullptr},
-    {6, 1350, 1449, 6, nullptr, nullptr}, {6, 1450, 1549, 7, nullptr, nullptr},
-    {6, 1550, 1649, 8, nullptr, nullptr}, {6, 1650, 1750, 9, nullptr, nullptr},
+    {5, 1100, 1249, 4, nullptr, nullptr},  {5, 1250, 1349, 5, nullptr, nullptr},  {5, 1350, 1449, 6, nullptr, nullptr},
+    {5, 1450, 1549, 7, nullptr, nullptr},  {5, 1550, 1649, 8, nullptr, nullptr},  {5, 1650, 1750, 9, nullptr, nullptr},
+    {6, 1100, 1249, 4, nullptr, nullptr},  {6, 1250, 1349, 5, nullptr, nullptr},  {6, 1350, 1449, 6, nullptr, nullptr},
+    {6, 1450, 1549, 7, nullptr, nullptr},  {6, 1550, 1649, 8, nullptr, nullptr},  {6, 1650, 1750, 9, nullptr, nullptr},
 
-    {7, 2700, 2899, 18, nullptr, nullptr}, {7, 2900, 3099, 32, nullptr, nullptr},
-    {7, 3100, 3249, 38, nullptr, nullptr}, {7, 3250, 3349, 48, nullptr, nullptr},
-    {7, 3350, 3600, 52, nullptr, nullptr},
+    {7, 2700, 2899, 18, nullptr, nullptr}, {7, 2900, 3099, 32, nullptr, nullptr}, {7, 3100, 3249, 38, nullptr, nullptr},
+    {7, 3250, 3349, 48, nullptr, nullptr}, {7, 3350, 3600, 52, nullptr, nullptr},
 
-    {9, 1450, 1549, 1, nullptr, nullptr}, {9, 1550, 1649, 2, nullptr, nullptr},
-    {9, 1650, 1749, 3, nullptr, nullptr}, {9, 1750, 1849, 4, nullptr, nullptr},
-    {9, 1850, 1949, 5, nullptr, nullptr}, {9, 1950, 2049, 6, nullptr, nullptr},
-    {9, 2050, 2149, 7, nullptr, nullptr}, {9, 2150, 2299, 8, nullptr, nullptr},
-    {9, 2300, 2800, 9, nullptr, nullptr},
-    {10, 1450, 1549, 1, nullptr, nullptr}, {10, 1550, 1649, 2, nullptr, nullptr},
-    {10, 1650, 1749, 3, nullptr, nullptr}, {10, 1750, 1849, 4, nullptr, nullptr},
-    {10, 1850, 1949, 5, nullptr, nullptr}, {10, 1950, 2049, 6, nullptr, nullptr},
-    {10, 2050, 2149, 7, nullptr, nullptr}, {10, 2150, 2299, 8, nullptr, nullptr},
-    {10, 2300, 2800, 9, nullptr, nullptr},
+    {9, 1450, 1549, 1, nullptr, nullptr},  {9, 1550, 1649, 2, nullptr, nullptr},  {9, 1650, 1749, 3, nullptr, nullptr},
+    {9, 1750, 1849, 4, nullptr, nullptr},  {9, 1850, 1949, 5, nullptr, nullptr},  {9, 1950, 2049, 6, nullptr, nullptr},
+    {9, 2050, 2149, 7, nullptr, nullptr},  {9, 2150, 2299, 8, nullptr, nullptr},  {9, 2300, 2800, 9, nullptr, nullptr},
+    {10, 1450, 1549, 1, nullptr, nullptr}, {10, 1550, 1649, 2, nullptr, nullptr}, {10, 1650, 1749, 3, nullptr, nullptr},
+    {10, 1750, 1849, 4, nullptr, nullptr}, {10, 1850, 1949, 5, nullptr, nullptr}, {10, 1950, 2049, 6, nullptr, nullptr},
+    {10, 2050, 2149, 7, nullptr, nullptr}, {10, 2150, 2299, 8, nullptr, nullptr}, {10, 2300, 2800, 9, nullptr, nullptr},
 
-    {11, 1000, 1749, 3, nullptr, nullptr}, {11, 1750, 1899, 4, nullptr, nullptr},
-    {11, 1900, 2099, 5, nullptr, nullptr}, {11, 2100, 2200, 6, nullptr, nullptr},
+    {11, 1000, 1749, 3, nullptr, nullptr}, {11, 1750, 1899, 4, nullptr, nullptr}, {11, 1900, 2099, 5, nullptr, nullptr},
+    {11, 2100, 2200, 6, nullptr, nullptr},
 };
 
 const TClockRange* FindRange(int8_t rule, uint32_t clock) {
@@ -102,8 +90,7 @@ std::string RefineIntel(const std::string& stem, uint32_t clock, int8_t rule) {
     unsigned step = 0;
     if (const TClockRange* range = FindRange(rule, clock)) {
         step = range->Step;
-        if (range->Stem)
-            working = stem.find('J') != std::string::npos ? range->StemWithJ : range->Stem;
+        if (range->Stem) working = stem.find('J') != std::string::npos ? range->StemWithJ : range->Stem;
     }
     if (rule == 5 && step != 0) step -= 3;
     if (rule == 10) step += 1;
@@ -135,9 +122,7 @@ std::string RefineAMD(const std::string& stem, uint32_t clock, int8_t rule) {
 
 }  // namespace
 
-uint32_t RefinementClock(const TCPUSpeed& speed) {
-    return speed.MaxMHz != 0 ? speed.MaxMHz : speed.MeasuredMHz;
-}
+uint32_t RefinementClock(const TCPUSpeed& speed) { return speed.MaxMHz != 0 ? speed.MaxMHz : speed.MeasuredMHz; }
 
 std::string RefineModelNumber(const std::string& stem, const TCPUSpeed& speed, int8_t rule) {
     if (rule < 0) return "";

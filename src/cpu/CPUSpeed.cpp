@@ -41,8 +41,7 @@ std::string FormatSpeedText(uint32_t shownMHz, const std::string& decimalSeparat
     return ghz + " GHz";
 }
 
-TCPUSpeed GetCPUSpeed(const TClockReadings& clock, const TPowerReading& power,
-                      const std::string& decimalSeparator) {
+TCPUSpeed GetCPUSpeed(const TClockReadings& clock, const TPowerReading& power, const std::string& decimalSeparator) {
     TCPUSpeed speed;
     const TPowerMHz reported = QueryPowerMHz(power);
     speed.CurrentMHz = reported.Current;

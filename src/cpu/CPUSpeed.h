@@ -32,5 +32,4 @@ uint32_t SnapToNominalMHz(uint32_t mhz);
 // (a full stop when the platform gave none).
 std::string FormatSpeedText(uint32_t shownMHz, const std::string& decimalSeparator);
 
-TCPUSpeed GetCPUSpeed(const TClockReadings& clock, const TPowerReading& power,
-                      const std::string& decimalSeparator);
+TCPUSpeed GetCPUSpeed(const TClockReadings& clock, const TPowerReading& power, const std::string& decimalSeparator);

@@ -53,10 +53,18 @@ std::string FeatureText(const TCPUInfo& info, uint32_t extEdx) {
         if (f.Vendor != TFeatureVendor::All && f.Vendor != vendor) continue;
         bool set = false;
         switch (f.Source) {
-        case TFeatureSource::Leaf1Edx: set = (info.Leaf1Edx >> f.Bit) & 1; break;
-        case TFeatureSource::Leaf1Ecx: set = (info.Leaf1Ecx >> f.Bit) & 1; break;
-        case TFeatureSource::ExtEdx: set = (extEdx >> f.Bit) & 1; break;
-        case TFeatureSource::HyperThreading: set = info.HyperThreading; break;
+        case TFeatureSource::Leaf1Edx:
+            set = (info.Leaf1Edx >> f.Bit) & 1;
+            break;
+        case TFeatureSource::Leaf1Ecx:
+            set = (info.Leaf1Ecx >> f.Bit) & 1;
+            break;
+        case TFeatureSource::ExtEdx:
+            set = (extEdx >> f.Bit) & 1;
+            break;
+        case TFeatureSource::HyperThreading:
+            set = info.HyperThreading;
+            break;
         }
         if (set) text += f.Tag;
     }
@@ -74,23 +82,20 @@ struct TCacheDescriptor {
 };
 
 const TCacheDescriptor CacheDescriptors[] = {
-    {0x06, TCacheLevel::L1Add, 8},    {0x0A, TCacheLevel::L1Add, 8},    {0x66, TCacheLevel::L1Add, 8},
-    {0x08, TCacheLevel::L1Add, 16},   {0x0C, TCacheLevel::L1Add, 16},   {0x60, TCacheLevel::L1Add, 16},
-    {0x67, TCacheLevel::L1Add, 16},   {0x71, TCacheLevel::L1Add, 16},   {0x70, TCacheLevel::L1Add, 12},
-    {0x2C, TCacheLevel::L1Add, 32},   {0x30, TCacheLevel::L1Add, 32},   {0x68, TCacheLevel::L1Add, 32},
-    {0x72, TCacheLevel::L1Add, 32},
-    {0x39, TCacheLevel::L2Set, 128},  {0x3B, TCacheLevel::L2Set, 128},  {0x41, TCacheLevel::L2Set, 128},
-    {0x79, TCacheLevel::L2Set, 128},
-    {0x3C, TCacheLevel::L2Set, 256},  {0x42, TCacheLevel::L2Set, 256},  {0x7A, TCacheLevel::L2Set, 256},
-    {0x82, TCacheLevel::L2Set, 256},
-    {0x43, TCacheLevel::L2Set, 512},  {0x7B, TCacheLevel::L2Set, 512},  {0x7F, TCacheLevel::L2Set, 512},
-    {0x83, TCacheLevel::L2Set, 512},  {0x86, TCacheLevel::L2Set, 512},
-    {0x44, TCacheLevel::L2Set, 1024}, {0x78, TCacheLevel::L2Set, 1024}, {0x7C, TCacheLevel::L2Set, 1024},
-    {0x84, TCacheLevel::L2Set, 1024}, {0x87, TCacheLevel::L2Set, 1024},
-    {0x45, TCacheLevel::L2Set, 2048}, {0x7D, TCacheLevel::L2Set, 2048}, {0x85, TCacheLevel::L2Set, 2048},
-    {0x22, TCacheLevel::L3Set, 512},  {0x23, TCacheLevel::L3Set, 1024}, {0x25, TCacheLevel::L3Set, 2048},
-    {0x29, TCacheLevel::L3Set, 4096}, {0x46, TCacheLevel::L3Set, 4096}, {0x47, TCacheLevel::L3Set, 4096},
-    {0x40, TCacheLevel::NoFurtherLevel, 0},
+    {0x06, TCacheLevel::L1Add, 8},    {0x0A, TCacheLevel::L1Add, 8},          {0x66, TCacheLevel::L1Add, 8},
+    {0x08, TCacheLevel::L1Add, 16},   {0x0C, TCacheLevel::L1Add, 16},         {0x60, TCacheLevel::L1Add, 16},
+    {0x67, TCacheLevel::L1Add, 16},   {0x71, TCacheLevel::L1Add, 16},         {0x70, TCacheLevel::L1Add, 12},
+    {0x2C, TCacheLevel::L1Add, 32},   {0x30, TCacheLevel::L1Add, 32},         {0x68, TCacheLevel::L1Add, 32},
+    {0x72, TCacheLevel::L1Add, 32},   {0x39, TCacheLevel::L2Set, 128},        {0x3B, TCacheLevel::L2Set, 128},
+    {0x41, TCacheLevel::L2Set, 128},  {0x79, TCacheLevel::L2Set, 128},        {0x3C, TCacheLevel::L2Set, 256},
+    {0x42, TCacheLevel::L2Set, 256},  {0x7A, TCacheLevel::L2Set, 256},        {0x82, TCacheLevel::L2Set, 256},
+    {0x43, TCacheLevel::L2Set, 512},  {0x7B, TCacheLevel::L2Set, 512},        {0x7F, TCacheLevel::L2Set, 512},
+    {0x83, TCacheLevel::L2Set, 512},  {0x86, TCacheLevel::L2Set, 512},        {0x44, TCacheLevel::L2Set, 1024},
+    {0x78, TCacheLevel::L2Set, 1024}, {0x7C, TCacheLevel::L2Set, 1024},       {0x84, TCacheLevel::L2Set, 1024},
+    {0x87, TCacheLevel::L2Set, 1024}, {0x45, TCacheLevel::L2Set, 2048},       {0x7D, TCacheLevel::L2Set, 2048},
+    {0x85, TCacheLevel::L2Set, 2048}, {0x22, TCacheLevel::L3Set, 512},        {0x23, TCacheLevel::L3Set, 1024},
+    {0x25, TCacheLevel::L3Set, 2048}, {0x29, TCacheLevel::L3Set, 4096},       {0x46, TCacheLevel::L3Set, 4096},
+    {0x47, TCacheLevel::L3Set, 4096}, {0x40, TCacheLevel::NoFurtherLevel, 0},
 };
 
 void IntelCacheSizes(TCPUInfo& info, const TCpuidRegs& leaf2) {
@@ -102,10 +107,18 @@ void IntelCacheSizes(TCPUInfo& info, const TCpuidRegs& leaf2) {
             for (const TCacheDescriptor& d : CacheDescriptors) {
                 if (d.Byte != byte) continue;
                 switch (d.Level) {
-                case TCacheLevel::L1Add: info.L1CacheKB = static_cast<uint16_t>(info.L1CacheKB + d.KB); break;
-                case TCacheLevel::L2Set: info.L2CacheKB = d.KB; break;
-                case TCacheLevel::L3Set: info.L3CacheKB = d.KB; break;
-                case TCacheLevel::NoFurtherLevel: noFurtherLevel = true; break;
+                case TCacheLevel::L1Add:
+                    info.L1CacheKB = static_cast<uint16_t>(info.L1CacheKB + d.KB);
+                    break;
+                case TCacheLevel::L2Set:
+                    info.L2CacheKB = d.KB;
+                    break;
+                case TCacheLevel::L3Set:
+                    info.L3CacheKB = d.KB;
+                    break;
+                case TCacheLevel::NoFurtherLevel:
+                    noFurtherLevel = true;
+                    break;
                 }
             }
         }
@@ -163,7 +176,8 @@ TCPU NonX86(const TSystemInfoReading& system) {
     }
     default:
         info.Manufacturer = "[Unknown]";
-        info.Name = "Architecture " + std::to_string(system.ProcessorArchitecture) + " / Level " + std::to_string(level);
+        info.Name =
+            "Architecture " + std::to_string(system.ProcessorArchitecture) + " / Level " + std::to_string(level);
         info.CodeName = "Apple may be.";
     }
     return cpu;
@@ -248,8 +262,9 @@ TCPUIdentity GetCPUInfo(const TCpuidSnapshot& cpuid, bool fdivBug) {
         for (int b = 0; b < 4; ++b) info.VendorId += static_cast<char>((reg >> (8 * b)) & 0xFF);
 
     TNamingFacts facts;
-    facts.Family = static_cast<uint8_t>(info.Family == 15 ? info.Family + info.ExtFamily
-                                                          : (info.Family > info.ExtFamily ? info.Family : info.ExtFamily));
+    facts.Family =
+        static_cast<uint8_t>(info.Family == 15 ? info.Family + info.ExtFamily
+                                               : (info.Family > info.ExtFamily ? info.Family : info.ExtFamily));
     facts.Model = static_cast<uint8_t>(info.ExtModel * 16 + info.Model);
     facts.ExtEdx = extEdx;
     facts.MobileAMD = IsMobileAMD(cpuid);
@@ -260,8 +275,10 @@ TCPUIdentity GetCPUInfo(const TCpuidSnapshot& cpuid, bool fdivBug) {
     info.HyperThreading = (info.Leaf1Edx & HyperThreadingBit) != 0 && info.LogicalCount >= 2;
 
     info.FeatureText = FeatureText(info, extEdx);
-    if (info.VendorId == IntelVendor) IntelCacheSizes(info, leaf2);
-    else OtherCacheSizes(info, leaf80000005, l2FromExtended);
+    if (info.VendorId == IntelVendor)
+        IntelCacheSizes(info, leaf2);
+    else
+        OtherCacheSizes(info, leaf80000005, l2FromExtended);
 
     char name[48];
     std::snprintf(name, sizeof name, "Family: %d Model: %d", info.Family, info.Model);
@@ -273,9 +290,7 @@ TCPUIdentity GetCPUInfo(const TCpuidSnapshot& cpuid, bool fdivBug) {
     return result;
 }
 
-bool IsX86Architecture(uint16_t architecture) {
-    return architecture == 0 || architecture == 6 || architecture == 9;
-}
+bool IsX86Architecture(uint16_t architecture) { return architecture == 0 || architecture == 6 || architecture == 9; }
 
 TCPU GetCPU(const TCPUPlatform& platform) {
     const TSystemInfoReading& system = platform.System;

@@ -100,10 +100,14 @@ void IntelFamily6(TNaming& n) {
         break;
     case 5:
         StepFrom(n, {{0, "A0"}, {1, "A1"}, {2, "B0"}, {3, "B1"}});
-        if (l2 == 0) n.Both("Celeron", "Covington");
-        else if (l2 == 128) n.Both("Celeron", "Mendocino");
-        else if (l2 > 1024) n.Both("Xeon II", "Drake");
-        else n.Both("Pentium II", "Deschutes");
+        if (l2 == 0)
+            n.Both("Celeron", "Covington");
+        else if (l2 == 128)
+            n.Both("Celeron", "Mendocino");
+        else if (l2 > 1024)
+            n.Both("Xeon II", "Drake");
+        else
+            n.Both("Pentium II", "Deschutes");
         break;
     case 6:
         n.Both("Celeron", "Mendocino");
@@ -115,8 +119,10 @@ void IntelFamily6(TNaming& n) {
         break;
     case 7:
         StepFrom(n, {{2, "B0"}, {3, "C0"}});
-        if (l2 > 1024) n.Both("Pentium !!! Xeon", "Tanner");
-        else n.Both("Pentium !!!", "Katmai");
+        if (l2 > 1024)
+            n.Both("Pentium !!! Xeon", "Tanner");
+        else
+            n.Both("Pentium !!!", "Katmai");
         break;
     case 8:
         StepFrom(n, {{1, "A2"}, {2, "B0"}, {3, "C0"}});
@@ -147,8 +153,10 @@ void IntelFamily6(TNaming& n) {
     case 11:
         if (n.Stepping() == 4) n.Step("B1");
         n.Code("Tualatin");
-        if (brand == 3) n.Both("Celeron", "Tualeron");
-        else n.Name("Pentium !!!");
+        if (brand == 3)
+            n.Both("Celeron", "Tualeron");
+        else
+            n.Name("Pentium !!!");
         if (brand == 6) n.Info.CodeName += " [Mobile]";
         break;
     case 12:
@@ -194,8 +202,10 @@ void PrescottDefault(TNaming& n) {
     } else if (l2 > 1024) {
         if (n.Info.CoreCount == 1) {
             n.Info.CodeName += " 2M";
-            if (!n.Ecx(EistBit)) n.Info.CodeName += " [Extreme Edition]";
-            else n.Info.ModelNumber = n.Ecx(VmxBit) ? "602" : "600";
+            if (!n.Ecx(EistBit))
+                n.Info.CodeName += " [Extreme Edition]";
+            else
+                n.Info.ModelNumber = n.Ecx(VmxBit) ? "602" : "600";
             n.Rule = 4;
         } else if (n.Info.CoreCount > 1) {
             n.Info.Platform = "ViiV";
@@ -217,8 +227,10 @@ void PrescottDefault(TNaming& n) {
 void Prescott(TNaming& n) {
     n.Code("Prescott");
     n.Info.ModelNumber = "5";
-    if (n.Model() == 3) StepFrom(n, {{1, "B0"}, {3, "C0"}});
-    else StepFrom(n, {{1, "E0"}, {3, "N0"}, {4, "A0"}, {7, "B0"}, {9, "G1"}, {10, "R0"}});
+    if (n.Model() == 3)
+        StepFrom(n, {{1, "B0"}, {3, "C0"}});
+    else
+        StepFrom(n, {{1, "E0"}, {3, "N0"}, {4, "A0"}, {7, "B0"}, {9, "G1"}, {10, "R0"}});
     switch (n.Info.BrandIndex) {
     case 8:
     case 11:
@@ -261,9 +273,12 @@ void IntelFamily15(TNaming& n) {
     case 0:
     case 1:
         n.Code("Willamette");
-        if (brand == 10) n.Name("Celeron 4");
-        else if (brand == 11) n.Both("Xeon MP", "Foster MP");
-        else if (brand == 14) n.Both("Xeon", "Foster");
+        if (brand == 10)
+            n.Name("Celeron 4");
+        else if (brand == 11)
+            n.Both("Xeon MP", "Foster MP");
+        else if (brand == 14)
+            n.Both("Xeon", "Foster");
         if (l2 == 128) {
             n.Name("Celeron 4");
             n.Info.CodeName += "-128";
@@ -343,8 +358,10 @@ void IntelNumberStems(TNaming& n) {
             number = "505";
             n.Rule = 2;
         }
-        if (xd && !em64t) number += "J";
-        else if (em64t) number[2] = static_cast<char>(number[2] + (n.Ecx(VmxBit) ? 2 : 1));
+        if (xd && !em64t)
+            number += "J";
+        else if (em64t)
+            number[2] = static_cast<char>(number[2] + (n.Ecx(VmxBit) ? 2 : 1));
     } else if (number == "7") {
         if (xd && n.Rule != 8) {
             number = "700";
@@ -391,8 +408,10 @@ void AmdFamily5(TNaming& n) {
     if (model <= 3) {
         n.Name("K5");
         const uint8_t s = n.Stepping();
-        if (s == 0) n.Code("SSA5");
-        else if (s == 1 || s == 2 || s == 3 || s == 5) n.Code("5k86");
+        if (s == 0)
+            n.Code("SSA5");
+        else if (s == 1 || s == 2 || s == 3 || s == 5)
+            n.Code("5k86");
     } else if (model == 6 || model == 7) {
         n.Both("K6", "Little Foot");
     } else if (model == 8) {
@@ -445,8 +464,10 @@ void AmdFamily6(TNaming& n) {
     case 7:
         n.Both("Duron", "Morgan");
         n.Rule = 32;
-        if (n.Stepping() == 1) n.Info.CodeName += "ino [Mobile]";
-        else if (n.Facts.MobileAMD) n.Code("Camaro [Mobile]");
+        if (n.Stepping() == 1)
+            n.Info.CodeName += "ino [Mobile]";
+        else if (n.Facts.MobileAMD)
+            n.Code("Camaro [Mobile]");
         break;
     case 8:
         n.Rule = 32;
@@ -498,8 +519,10 @@ void AmdFamily15Mobile(TNaming& n) {
         break;
     case 8:
     case 12:
-        if (small) n.Both("Athlon XP-M", "Dublin [Mobile]");
-        else n.Both("Athlon 64", "Odessa [Mobile]");
+        if (small)
+            n.Both("Athlon XP-M", "Dublin [Mobile]");
+        else
+            n.Both("Athlon 64", "Odessa [Mobile]");
         break;
     case 28:
     case 44:
@@ -535,8 +558,10 @@ bool AmdFamily15Model(TNaming& n, uint8_t nn) {
         return true;
     case 12:
     case 15:
-        if (n.L2() == 128) n.Both("Sempron", "Paris");
-        else n.Both("Athlon 64", "Newcastle");
+        if (n.L2() == 128)
+            n.Both("Sempron", "Paris");
+        else
+            n.Both("Athlon 64", "Newcastle");
         return true;
     case 21:
     case 37:
@@ -546,8 +571,10 @@ bool AmdFamily15Model(TNaming& n, uint8_t nn) {
     case 28:
     case 44:
     case 47:
-        if (n.L2() == 128) n.Both("Sempron", "Palermo");
-        else n.Both("Athlon 64", "Venice");
+        if (n.L2() == 128)
+            n.Both("Sempron", "Palermo");
+        else
+            n.Both("Athlon 64", "Venice");
         return true;
     case 31:
         n.Both("Athlon 64", "Whinchester");
@@ -660,8 +687,10 @@ void NameAmd(TNaming& n) {
         AmdFamily6(n);
         break;
     case 7:
-        if (n.L2() == 256) n.Both("Sempron", "Paris");
-        else n.Both("Athlon 64", "K8 Hammer");
+        if (n.L2() == 256)
+            n.Both("Sempron", "Paris");
+        else
+            n.Both("Athlon 64", "K8 Hammer");
         break;
     case 15:
         AmdFamily15(n);
@@ -823,15 +852,9 @@ struct TVendorBranch {
 };
 
 const TVendorBranch VendorBranches[] = {
-    {IntelVendor, NameIntel},
-    {"CyrixInstead", NameCyrix},
-    {AmdVendor, NameAmd},
-    {"UMC UMC UMC ", NameUmc},
-    {"NexGenDriven", NameNexGen},
-    {"CentaurHauls", NameCentaur},
-    {"RiseRiseRise", NameRise},
-    {"GenuineTMx86", NameTransmeta},
-    {"Geode by NSC", NameNsc},
+    {IntelVendor, NameIntel},   {"CyrixInstead", NameCyrix},     {AmdVendor, NameAmd},
+    {"UMC UMC UMC ", NameUmc},  {"NexGenDriven", NameNexGen},    {"CentaurHauls", NameCentaur},
+    {"RiseRiseRise", NameRise}, {"GenuineTMx86", NameTransmeta}, {"Geode by NSC", NameNsc},
     {"SiS SiS SiS ", NameSis},
 };
 

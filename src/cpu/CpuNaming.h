@@ -9,7 +9,7 @@
 // Decoded values the tree tests, beside those already in the record.
 struct TNamingFacts {
     uint8_t Family = 0;  // EffectiveFamily
-    uint8_t Model = 0;   // EffectiveModel
+    uint8_t Model = 0;  // EffectiveModel
     uint32_t ExtEdx = 0;  // leaf 0x80000001 EDX
     bool MobileAMD = false;
 };

@@ -25,61 +25,48 @@ struct TZoneName {
 };
 
 const TZoneName NamedZones[] = {
-    {"GMT", 0},   {"UT", 0},    {"Z", 0},
-    {"EST", 300}, {"EDT", 240}, {"CST", 360}, {"CDT", 300},
-    {"MST", 420}, {"MDT", 360}, {"PST", 480}, {"PDT", 420},
-    {"A", 60},    {"B", 120},   {"C", 180},   {"D", 240},   {"E", 300},
-    {"F", 360},   {"G", 420},   {"H", 480},   {"I", 540},
-    {"K", 600},   {"L", 660},   {"M", 720},
-    {"N", -60},   {"O", -120},  {"P", -180},  {"Q", -240},  {"R", -300},
-    {"S", -360},  {"T", -420},  {"U", -480},  {"V", -540},  {"W", -600},
-    {"X", -660},  {"Y", -720},
+    {"GMT", 0},   {"UT", 0},    {"Z", 0},     {"EST", 300}, {"EDT", 240}, {"CST", 360}, {"CDT", 300},
+    {"MST", 420}, {"MDT", 360}, {"PST", 480}, {"PDT", 420}, {"A", 60},    {"B", 120},   {"C", 180},
+    {"D", 240},   {"E", 300},   {"F", 360},   {"G", 420},   {"H", 480},   {"I", 540},   {"K", 600},
+    {"L", 660},   {"M", 720},   {"N", -60},   {"O", -120},  {"P", -180},  {"Q", -240},  {"R", -300},
+    {"S", -360},  {"T", -420},  {"U", -480},  {"V", -540},  {"W", -600},  {"X", -660},  {"Y", -720},
 };
 
-std::string AsciiLower(std::string text)
-{
+std::string AsciiLower(std::string text) {
     for (char& c : text)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return text;
 }
 
-std::string AsciiUpper(std::string text)
-{
+std::string AsciiUpper(std::string text) {
     for (char& c : text)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return text;
 }
 
 // Up to count bytes from a 0-based position; empty past the end.
-std::string Copy(const std::string& text, size_t pos, size_t count)
-{
+std::string Copy(const std::string& text, size_t pos, size_t count) {
     if (pos >= text.size()) return std::string();
     return text.substr(pos, count);
 }
 
 // Everything after the first space, trimmed; the text itself when there is none.
-std::string AfterBlank(const std::string& s, size_t blank)
-{
+std::string AfterBlank(const std::string& s, size_t blank) {
     if (blank == std::string::npos) return TrimBlanks(s);
     return TrimBlanks(s.substr(blank + 1));
 }
 
 // The text before the first space; empty when there is none.
-std::string BeforeBlank(const std::string& s, size_t blank)
-{
+std::string BeforeBlank(const std::string& s, size_t blank) {
     if (blank == std::string::npos) return std::string();
     return s.substr(0, blank);
 }
 
-bool IsLeapYear(int64_t year)
-{
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
+bool IsLeapYear(int64_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 }  // namespace
 
-int64_t DaysFromCivil(int64_t year, int month, int day)
-{
+int64_t DaysFromCivil(int64_t year, int month, int day) {
     const int64_t y = year - (month <= 2 ? 1 : 0);
     const int64_t era = (y >= 0 ? y : y - 399) / 400;
     const int64_t yoe = y - era * 400;
@@ -89,8 +76,7 @@ int64_t DaysFromCivil(int64_t year, int month, int day)
     return era * 146097 + doe - 719468 + UnixEpochDay;
 }
 
-void CivilFromDays(int64_t days, int64_t& year, int& month, int& day)
-{
+void CivilFromDays(int64_t days, int64_t& year, int& month, int& day) {
     const int64_t z = days - UnixEpochDay + 719468;
     const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
     const int64_t doe = z - era * 146097;
@@ -102,8 +88,7 @@ void CivilFromDays(int64_t days, int64_t& year, int& month, int& day)
     year = yoe + era * 400 + (month <= 2 ? 1 : 0);
 }
 
-bool IsValidDate(int64_t year, int64_t month, int64_t day)
-{
+bool IsValidDate(int64_t year, int64_t month, int64_t day) {
     static const int MonthLengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1) return false;
     int64_t length = MonthLengths[month - 1];
@@ -111,20 +96,17 @@ bool IsValidDate(int64_t year, int64_t month, int64_t day)
     return day <= length;
 }
 
-int DayOfWeek(int64_t days)
-{
+int DayOfWeek(int64_t days) {
     // 30 Dec 1899 was a Saturday.
     return static_cast<int>(((days + 6) % 7 + 7) % 7);
 }
 
-long double ToLinearDays(TDateTime value)
-{
+long double ToLinearDays(TDateTime value) {
     const double day = std::trunc(value);
     return static_cast<long double>(day) + std::fabs(value - day);
 }
 
-TDateTime FromLinearDays(long double days)
-{
+TDateTime FromLinearDays(long double days) {
     if (!(days < 0)) return static_cast<double>(days);
     const long double day = std::floor(days);
     const long double time = days - day;
@@ -134,24 +116,20 @@ TDateTime FromLinearDays(long double days)
     return value;
 }
 
-double TimeOfDayFraction(int hour, int minute, int second, int milliseconds)
-{
+double TimeOfDayFraction(int hour, int minute, int second, int milliseconds) {
     const int64_t ms = static_cast<int64_t>(hour) * 3600000 + static_cast<int64_t>(minute) * 60000 +
                        static_cast<int64_t>(second) * 1000 + milliseconds;
     return static_cast<double>(ms) / static_cast<double>(MSecsPerDay);
 }
 
-TDateTime EncodeDateTime(int64_t year, int month, int day, int hour, int minute, int second,
-                         int milliseconds)
-{
+TDateTime EncodeDateTime(int64_t year, int month, int day, int hour, int minute, int second, int milliseconds) {
     const int64_t days = DaysFromCivil(year, month, day);
     const double time = TimeOfDayFraction(hour, minute, second, milliseconds);
     if (days >= 0) return static_cast<double>(days) + time;
     return static_cast<double>(days) - time;
 }
 
-bool TryStrictInt(const std::string& text, int32_t& value)
-{
+bool TryStrictInt(const std::string& text, int32_t& value) {
     size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
     bool negative = false;
@@ -173,23 +151,17 @@ bool TryStrictInt(const std::string& text, int32_t& value)
     return true;
 }
 
-double MinutesToDays(int32_t minutes)
-{
-    return static_cast<double>(minutes) / 60.0 / 24.0;
-}
+double MinutesToDays(int32_t minutes) { return static_cast<double>(minutes) / 60.0 / 24.0; }
 
-std::string BiasToZone(int32_t bias)
-{
+std::string BiasToZone(int32_t bias) {
     if (bias == 0) return "GMT";
     const long long magnitude = std::llabs(static_cast<long long>(bias));
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%c%.2lld%.2lld", bias < 0 ? '+' : '-', magnitude / 60,
-                  magnitude % 60);
+    std::snprintf(buffer, sizeof buffer, "%c%.2lld%.2lld", bias < 0 ? '+' : '-', magnitude / 60, magnitude % 60);
     return buffer;
 }
 
-int32_t ZoneToBias(const std::string& zone)
-{
+int32_t ZoneToBias(const std::string& zone) {
     if (zone.empty()) return 0;
     if (zone[0] == '+' || zone[0] == '-') {
         int32_t hours = 0, minutes = 0;
@@ -205,8 +177,7 @@ int32_t ZoneToBias(const std::string& zone)
     return 0;
 }
 
-bool TryDecodeDateTimeFields(TDateTime value, TSystemTime& fields)
-{
+bool TryDecodeDateTimeFields(TDateTime value, TSystemTime& fields) {
     fields = TSystemTime();
     if (!std::isfinite(value) || std::fabs(value) > DecodeLimit) return false;
     const double wholeDay = std::trunc(value);
@@ -232,29 +203,25 @@ bool TryDecodeDateTimeFields(TDateTime value, TSystemTime& fields)
     return true;
 }
 
-TSystemTime DecodeDateTimeFields(TDateTime value)
-{
+TSystemTime DecodeDateTimeFields(TDateTime value) {
     TSystemTime fields;
     TryDecodeDateTimeFields(value, fields);
     return fields;
 }
 
-std::string FormatRfcDateTime(const std::string& zone, TDateTime utc)
-{
+std::string FormatRfcDateTime(const std::string& zone, TDateTime utc) {
     const std::string zoneText = zone.empty() ? std::string("GMT") : zone;
     const TDateTime local =
         FromLinearDays(ToLinearDays(utc) - static_cast<long double>(MinutesToDays(ZoneToBias(zoneText))));
     TSystemTime f;
     if (!TryDecodeDateTimeFields(local, f)) return std::string();
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.3s, %.2d %.3s %.4d %.2d:%.2d:%.2d ",
-                  WeekdayNames + 3 * f.DayOfWeek, f.Day, MonthNames + 3 * (f.Month - 1), f.Year,
-                  f.Hour, f.Minute, f.Second);
+    std::snprintf(buffer, sizeof buffer, "%.3s, %.2d %.3s %.4d %.2d:%.2d:%.2d ", WeekdayNames + 3 * f.DayOfWeek, f.Day,
+                  MonthNames + 3 * (f.Month - 1), f.Year, f.Hour, f.Minute, f.Second);
     return buffer + zoneText;
 }
 
-TDateTime ParseRfcDateTime(const std::string& text, TDateTime defaultValue)
-{
+TDateTime ParseRfcDateTime(const std::string& text, TDateTime defaultValue) {
     std::string s = TrimBlanks(text);
     if (s.empty()) return defaultValue;
 
@@ -270,8 +237,7 @@ TDateTime ParseRfcDateTime(const std::string& text, TDateTime defaultValue)
     // Never rejected: an unknown name means January.
     blank = s.find(' ');
     const std::string monthText = AsciiLower(BeforeBlank(s, blank));
-    const size_t found = monthText.empty() ? std::string::npos
-                                           : std::string(MonthNamesLower).find(monthText);
+    const size_t found = monthText.empty() ? std::string::npos : std::string(MonthNamesLower).find(monthText);
     const int month = found == std::string::npos ? 1 : static_cast<int>(found / 3) + 1;
     s = AfterBlank(s, blank);
 
@@ -299,8 +265,7 @@ TDateTime ParseRfcDateTime(const std::string& text, TDateTime defaultValue)
         return defaultValue;
 
     if (!IsValidDate(year, month, day)) return defaultValue;
-    if (hour < 0 || hour >= 24 || minute < 0 || minute >= 60 || second < 0 || second >= 60)
-        return defaultValue;
+    if (hour < 0 || hour >= 24 || minute < 0 || minute >= 60 || second < 0 || second >= 60) return defaultValue;
 
     const long double sum = static_cast<long double>(DaysFromCivil(year, month, day)) +
                             static_cast<long double>(MinutesToDays(ZoneToBias(zone))) +
@@ -308,52 +273,40 @@ TDateTime ParseRfcDateTime(const std::string& text, TDateTime defaultValue)
     return FromLinearDays(sum);
 }
 
-TDateTime RfcToUtc(const std::string& text)
-{
-    return ParseRfcDateTime(text, RfcDefaultDate);
-}
+TDateTime RfcToUtc(const std::string& text) { return ParseRfcDateTime(text, RfcDefaultDate); }
 
-int32_t LocalBiasFrom(const TTimeZoneReading& reading)
-{
+int32_t LocalBiasFrom(const TTimeZoneReading& reading) {
     // Wrap-around like the platform's own 32-bit sum, without signed overflow.
     auto sum = [&](int32_t extra) {
         return static_cast<int32_t>(static_cast<uint32_t>(reading.Bias) + static_cast<uint32_t>(extra));
     };
     switch (reading.Code) {
-    case 0: return reading.Bias;
-    case 1: return sum(reading.StandardBias);
-    case 2: return sum(reading.DaylightBias);
-    default: return 0;
+    case 0:
+        return reading.Bias;
+    case 1:
+        return sum(reading.StandardBias);
+    case 2:
+        return sum(reading.DaylightBias);
+    default:
+        return 0;
     }
 }
 
-int32_t GetLocalBias(TClock& clock)
-{
-    return LocalBiasFrom(clock.ReadTimeZone());
-}
+int32_t GetLocalBias(TClock& clock) { return LocalBiasFrom(clock.ReadTimeZone()); }
 
-double GetLocalBiasDays(TClock& clock)
-{
-    return MinutesToDays(GetLocalBias(clock));
-}
+double GetLocalBiasDays(TClock& clock) { return MinutesToDays(GetLocalBias(clock)); }
 
-std::string LocalZone(TClock& clock)
-{
-    return BiasToZone(GetLocalBias(clock));
-}
+std::string LocalZone(TClock& clock) { return BiasToZone(GetLocalBias(clock)); }
 
-TDateTime NowUtc(TClock& clock)
-{
+TDateTime NowUtc(TClock& clock) {
     const TSystemTime t = clock.LocalTime();
-    if (!IsValidDate(t.Year, t.Month, t.Day) || t.Hour > 23 || t.Minute > 59 || t.Second > 59 ||
-        t.Milliseconds > 999)
+    if (!IsValidDate(t.Year, t.Month, t.Day) || t.Hour > 23 || t.Minute > 59 || t.Second > 59 || t.Milliseconds > 999)
         return RfcDefaultDate;
     const TDateTime local = EncodeDateTime(t.Year, t.Month, t.Day, t.Hour, t.Minute, t.Second, t.Milliseconds);
     return FromLinearDays(ToLinearDays(local) + static_cast<long double>(GetLocalBiasDays(clock)));
 }
 
-std::string CurrentRfcDateTime(TClock& clock)
-{
+std::string CurrentRfcDateTime(TClock& clock) {
     const std::string zone = LocalZone(clock);
     return FormatRfcDateTime(zone, NowUtc(clock));
 }

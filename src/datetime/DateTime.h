@@ -35,8 +35,7 @@ double TimeOfDayFraction(int hour, int minute, int second, int milliseconds);
 
 // Whole-day value of a valid date plus a time of day, honouring the
 // convention for days before 30 Dec 1899.
-TDateTime EncodeDateTime(int64_t year, int month, int day, int hour, int minute,
-                         int second, int milliseconds);
+TDateTime EncodeDateTime(int64_t year, int month, int day, int hour, int minute, int second, int milliseconds);
 
 // Optional leading blanks, optional sign, decimal digits, nothing else; fails
 // on anything outside the 32-bit range.

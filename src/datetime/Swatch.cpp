@@ -5,8 +5,7 @@
 
 #include "datetime/DateTime.h"
 
-std::string FormatSwatchTime(const std::string& text)
-{
+std::string FormatSwatchTime(const std::string& text) {
     const TSystemTime t = DecodeDateTimeFields(RfcToUtc(text));
     // Biel Mean Time is UTC+1 all year round.
     const int32_t ms = (t.Hour * 3600 + t.Minute * 60 + t.Second + 3600) * 1000;

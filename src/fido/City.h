@@ -25,7 +25,7 @@ public:
 
 constexpr int32_t MissingFileStamp = -1;
 extern const char* const MainIniFilesSection;  // "Files"
-extern const char* const CityFileSection;      // "City"
+extern const char* const CityFileSection;  // "City"
 
 // The module path with the file name's extension replaced by ".ini" (appended when there
 // is none). Empty for an empty module path: without a path there is no main ini.
@@ -40,10 +40,10 @@ std::string ShortenAddress(const std::string& text, TShortenDirection direction)
 // One line of a city list, with the sort keys the index works with.
 struct TCityEntry {
     std::string Line;
-    std::string SortKey;     // of Line
+    std::string SortKey;  // of Line
     std::string KeySortKey;  // of the text before the first "="
-    size_t KeyLength = 0;    // bytes before the first "="
-    bool HasKey = false;     // the line holds a "="
+    size_t KeyLength = 0;  // bytes before the first "="
+    bool HasKey = false;  // the line holds a "="
 
     std::string_view Key() const { return std::string_view(Line).substr(0, KeyLength); }
     std::string_view Value() const {

@@ -85,13 +85,13 @@ TSectionLines ReadIniSection(TProfileReader& reader, const std::string& path, co
     TSectionLines read;
     if (path.empty()) return read;
     switch (reader.Access(path)) {
-        case TFileAccess::Missing:
-            return read;
-        case TFileAccess::Unreadable:
-            read.Complete = false;
-            return read;
-        case TFileAccess::Readable:
-            break;
+    case TFileAccess::Missing:
+        return read;
+    case TFileAccess::Unreadable:
+        read.Complete = false;
+        return read;
+    case TFileAccess::Readable:
+        break;
     }
 
     const std::u16string text = reader.SectionText(path, section);

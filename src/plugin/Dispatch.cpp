@@ -78,28 +78,28 @@ private:
 std::string RunMacro(TMacro macro, ITBPDataProvider* args, TMacroHandlers& handlers) {
     TArgumentReader reader(args);
     switch (macro) {
-        case TMacro::Swatch: {
-            const std::string text = reader.Count() >= 1 ? reader.Read(0) : handlers.CurrentDateTime();
-            return handlers.Swatch(text);
-        }
-        case TMacro::SysInfo:
-            return handlers.SysInfo(reader.Count() >= 1 ? reader.Read(0) : std::string());
-        case TMacro::PVer: {
-            const std::string path = reader.Count() >= 1 ? reader.Read(0) : std::string();
-            // With three or more arguments the pattern stays empty.
-            const std::string pattern = reader.Count() == 2 ? reader.Read(1) : std::string();
-            return path.empty() ? std::string() : handlers.PVer(path, pattern);
-        }
-        case TMacro::City: {
-            const std::string address = reader.Count() >= 1 ? reader.Read(0) : std::string();
-            return address.empty() ? std::string() : handlers.City(address);
-        }
-        case TMacro::Fido:
-            return handlers.Fido(reader.Count() >= 1 ? reader.Read(0) : std::string());
-        case TMacro::VekMacroVersion:
-            return VersionMacroText(handlers.VersionText());
-        case TMacro::None:
-            break;
+    case TMacro::Swatch: {
+        const std::string text = reader.Count() >= 1 ? reader.Read(0) : handlers.CurrentDateTime();
+        return handlers.Swatch(text);
+    }
+    case TMacro::SysInfo:
+        return handlers.SysInfo(reader.Count() >= 1 ? reader.Read(0) : std::string());
+    case TMacro::PVer: {
+        const std::string path = reader.Count() >= 1 ? reader.Read(0) : std::string();
+        // With three or more arguments the pattern stays empty.
+        const std::string pattern = reader.Count() == 2 ? reader.Read(1) : std::string();
+        return path.empty() ? std::string() : handlers.PVer(path, pattern);
+    }
+    case TMacro::City: {
+        const std::string address = reader.Count() >= 1 ? reader.Read(0) : std::string();
+        return address.empty() ? std::string() : handlers.City(address);
+    }
+    case TMacro::Fido:
+        return handlers.Fido(reader.Count() >= 1 ? reader.Read(0) : std::string());
+    case TMacro::VekMacroVersion:
+        return VersionMacroText(handlers.VersionText());
+    case TMacro::None:
+        break;
     }
     return {};
 }
@@ -122,8 +122,8 @@ private:
 
 }  // namespace
 
-int32_t ExecMacro(const char* name, int32_t nameLength, ITBPDataProvider* result,
-                  ITBPDataProvider* args, TMacroHandlers& handlers) noexcept {
+int32_t ExecMacro(const char* name, int32_t nameLength, ITBPDataProvider* result, ITBPDataProvider* args,
+                  TMacroHandlers& handlers) noexcept {
     TProviderRef resultRef(result), argsRef(args);
     if (nameLength <= 0 || !name) return MacroUnknown;
 

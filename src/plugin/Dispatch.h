@@ -38,5 +38,5 @@ constexpr int32_t MaxArgumentLength = 64 * 1024 * 1024;
 
 // One TBP_ExecMacro call. Whatever a handler or the host's answers do, it answers
 // the host: a failure inside becomes "<none>" with MacroHandled.
-int32_t ExecMacro(const char* name, int32_t nameLength, ITBPDataProvider* result,
-                  ITBPDataProvider* args, TMacroHandlers& handlers) noexcept;
+int32_t ExecMacro(const char* name, int32_t nameLength, ITBPDataProvider* result, ITBPDataProvider* args,
+                  TMacroHandlers& handlers) noexcept;

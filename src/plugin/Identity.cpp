@@ -32,11 +32,9 @@ std::string BuildInfoPage(const std::string& versionText) {
     page += "</h2>";
     page += "<hr>";
     page += "<h3>Contacts</h3>";
-    page += std::string("<p>Home page: <strong><a href=") + HomePage + ">" + HomePage +
-            "</a></strong><br>";
+    page += std::string("<p>Home page: <strong><a href=") + HomePage + ">" + HomePage + "</a></strong><br>";
     page += std::string("Developer: <strong><font color=navy>") + DeveloperName +
-            "</font> &lt;<a href=mailto:" + DeveloperMail + ">" + DeveloperMail +
-            "</a>&gt;</strong></p>";
+            "</font> &lt;<a href=mailto:" + DeveloperMail + ">" + DeveloperMail + "</a>&gt;</strong></p>";
     page += "<hr>";
     page += "<h3>Diveri</h3>";
     page += "<p><strong>%SWATCH(RFCDate)</strong><br>";
@@ -63,6 +61,4 @@ std::string BuildInfoPage(const std::string& versionText) {
     return page;
 }
 
-std::string VersionMacroText(const std::string& versionText) {
-    return "vek Macro v" + versionText;
-}
+std::string VersionMacroText(const std::string& versionText) { return "vek Macro v" + versionText; }

@@ -36,8 +36,7 @@ struct TGuid {
     uint16_t Data2, Data3;
     uint8_t Data4[8];
 };
-constexpr TGuid IID_ITBPDataProvider = {
-    0x9DD91B89, 0xA551, 0x4180, {0x8A, 0x81, 0x2C, 0xCF, 0x58, 0x4C, 0xD4, 0xBF}};
+constexpr TGuid IID_ITBPDataProvider = {0x9DD91B89, 0xA551, 0x4180, {0x8A, 0x81, 0x2C, 0xCF, 0x58, 0x4C, 0xD4, 0xBF}};
 
 constexpr int32_t MacroHandled = 213213;
 constexpr int32_t MacroUnknown = -2;
@@ -47,6 +46,6 @@ extern "C" {
 typedef void(TBP_STDCALL* TBP_VoidProc)();
 typedef int32_t(TBP_STDCALL* TBP_IntProc)();
 typedef int32_t(TBP_STDCALL* TBP_TextProc)(char* buffer, int32_t size);
-typedef int32_t(TBP_STDCALL* TBP_ExecMacroProc)(const char* name, int32_t nameLength,
-                                                 ITBPDataProvider* result, ITBPDataProvider* args);
+typedef int32_t(TBP_STDCALL* TBP_ExecMacroProc)(const char* name, int32_t nameLength, ITBPDataProvider* result,
+                                                ITBPDataProvider* args);
 }

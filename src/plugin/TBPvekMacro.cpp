@@ -109,9 +109,7 @@ int __stdcall DllMain(void*, unsigned long reason, void*) noexcept {
 void __stdcall TBP_Initialize() noexcept {}
 void __stdcall TBP_Finalize() noexcept {}
 
-int32_t __stdcall TBP_GetName(char* buffer, int32_t size) noexcept {
-    return HandOut(PluginName, buffer, size);
-}
+int32_t __stdcall TBP_GetName(char* buffer, int32_t size) noexcept { return HandOut(PluginName, buffer, size); }
 int32_t __stdcall TBP_GetVersion(char* buffer, int32_t size) noexcept {
     return HandOut(Plugin ? std::string_view(Plugin->Version) : std::string_view(), buffer, size);
 }
@@ -124,9 +122,7 @@ int32_t __stdcall TBP_Setup() noexcept {
     return 0;
 }
 
-int32_t __stdcall TBP_GetMacroList(char* buffer, int32_t size) noexcept {
-    return HandOut(MacroList, buffer, size);
-}
+int32_t __stdcall TBP_GetMacroList(char* buffer, int32_t size) noexcept { return HandOut(MacroList, buffer, size); }
 
 int32_t __stdcall TBP_GetInfo(char* buffer, int32_t size) noexcept {
     return HandOut(Plugin ? std::string_view(Plugin->InfoPage) : std::string_view(), buffer, size);
@@ -142,8 +138,8 @@ int32_t __stdcall TBP_ExecMacro(const char* name, int32_t nameLength, ITBPDataPr
 
 // A C++ exception must never unwind into the host: every export is declared so, and
 // these checks keep a later change from dropping it.
-static_assert(noexcept(TBP_Initialize()) && noexcept(TBP_Finalize()) && noexcept(TBP_GetStatus()) &&
-              noexcept(TBP_NeedConfig()) && noexcept(TBP_NeedCOM()) && noexcept(TBP_Setup()));
-static_assert(noexcept(TBP_GetName(nullptr, 0)) && noexcept(TBP_GetVersion(nullptr, 0)) &&
-              noexcept(TBP_GetMacroList(nullptr, 0)) && noexcept(TBP_GetInfo(nullptr, 0)));
+static_assert(noexcept(TBP_Initialize()) && noexcept(TBP_Finalize()) && noexcept(TBP_GetStatus()) && noexcept(
+    TBP_NeedConfig()) && noexcept(TBP_NeedCOM()) && noexcept(TBP_Setup()));
+static_assert(noexcept(TBP_GetName(nullptr, 0)) && noexcept(TBP_GetVersion(nullptr, 0)) && noexcept(
+    TBP_GetMacroList(nullptr, 0)) && noexcept(TBP_GetInfo(nullptr, 0)));
 static_assert(noexcept(TBP_ExecMacro(nullptr, 0, nullptr, nullptr)));

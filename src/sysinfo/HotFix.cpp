@@ -94,8 +94,7 @@ std::vector<THotFixEntry> CollectHotFixes(TRegistryView& registry, const TSortKe
     keys.reserve(entries.size());
     for (size_t i = 0; i < entries.size(); ++i)
         keys.emplace_back(sortKey(entries[i].Name + "=" + entries[i].Description), i);
-    std::stable_sort(keys.begin(), keys.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<THotFixEntry> sorted;
     sorted.reserve(entries.size());
     for (const auto& key : keys) sorted.push_back(std::move(entries[key.second]));

@@ -77,13 +77,15 @@ std::string FormatInstallDate(char selector, const std::optional<TDateTime>& dat
     TSystemTime t;
     if (!TryDecodeDateTimeFields(*date, t)) return {};
     switch (selector) {
-        case 'l': return formats.LongDate(t) + ", " + formats.LongTime(t);
-        case 'o': return DayMonthYear(t);
-        case 's':
-            if (t.Hour == 0 && t.Minute == 0 && t.Second == 0 && t.Milliseconds == 0) return formats.ShortDate(t);
-            return formats.ShortDate(t) + " " + formats.LongTime(t);
-        default:
-            return DayMonthYear(t) + ", " + TwoDigits(t.Hour) + ":" + TwoDigits(t.Minute) + ":" + TwoDigits(t.Second);
+    case 'l':
+        return formats.LongDate(t) + ", " + formats.LongTime(t);
+    case 'o':
+        return DayMonthYear(t);
+    case 's':
+        if (t.Hour == 0 && t.Minute == 0 && t.Second == 0 && t.Milliseconds == 0) return formats.ShortDate(t);
+        return formats.ShortDate(t) + " " + formats.LongTime(t);
+    default:
+        return DayMonthYear(t) + ", " + TwoDigits(t.Hour) + ":" + TwoDigits(t.Minute) + ":" + TwoDigits(t.Second);
     }
 }
 
@@ -110,8 +112,7 @@ std::string FormatInstallAge(TDateTime now, const std::optional<TDateTime>& date
 
 TDateTime LocalNow(TClock& clock) {
     const TSystemTime t = clock.LocalTime();
-    if (!IsValidDate(t.Year, t.Month, t.Day) || t.Hour > 23 || t.Minute > 59 || t.Second > 59 ||
-        t.Milliseconds > 999)
+    if (!IsValidDate(t.Year, t.Month, t.Day) || t.Hour > 23 || t.Minute > 59 || t.Second > 59 || t.Milliseconds > 999)
         return RfcDefaultDate;
     return EncodeDateTime(t.Year, t.Month, t.Day, t.Hour, t.Minute, t.Second, t.Milliseconds);
 }

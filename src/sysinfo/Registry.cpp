@@ -1,6 +1,5 @@
 #include "sysinfo/Registry.h"
 
-
 bool RegText(const TRegValue& value, std::string& text) {
     if (!value.Exists || (value.Type != RegTypeString && value.Type != RegTypeExpandString)) return false;
     const size_t end = value.Data.find('\0');

@@ -8,17 +8,38 @@ const char* const ShortSysInfoPattern = "Windows #wn #wai (#ud days #uh:#um:#us)
 const char* const SysInfoVersionPattern = "#vma.#vmi.#vad.#vbd (Morvil/QTZ)";
 
 const char* const SysInfoTokens[SysInfoTokenCount] = {
-    "#wn", "#wai", "#wma", "#wmi", "#wbd", "#was", "#wcn", "#ud",  "#uh",  "#um",  "#us",  "#cn",  "#cjn",
-    "#cpm", "#cpn", "#ccd", "#cs", "#cin", "#hfc", "#hfl", "#id", "#wsi", "#cfs", "#siv", "#lt"};
+    "#wn",  "#wai", "#wma", "#wmi", "#wbd", "#was", "#wcn", "#ud", "#uh",  "#um",  "#us",  "#cn", "#cjn",
+    "#cpm", "#cpn", "#ccd", "#cs",  "#cin", "#hfc", "#hfl", "#id", "#wsi", "#cfs", "#siv", "#lt"};
 
 namespace {
 
 // Substitution order.
 enum TToken {
-    WinName, WinEdition, WinMajor, WinMinor, WinBuild, WinServicePack, WinCodeName,
-    UpDays, UpHours, UpMinutes, UpSeconds,
-    CpuCount, CpuCountWord, CpuManufacturer, CpuName, CpuCodeName, CpuSpeed, CpuBrand,
-    HotFixCount, HotFixList, InstallDate, WinEditionAbbr, CpuModelNumber, OwnVersion, InstallAge,
+    WinName,
+    WinEdition,
+    WinMajor,
+    WinMinor,
+    WinBuild,
+    WinServicePack,
+    WinCodeName,
+    UpDays,
+    UpHours,
+    UpMinutes,
+    UpSeconds,
+    CpuCount,
+    CpuCountWord,
+    CpuManufacturer,
+    CpuName,
+    CpuCodeName,
+    CpuSpeed,
+    CpuBrand,
+    HotFixCount,
+    HotFixList,
+    InstallDate,
+    WinEditionAbbr,
+    CpuModelNumber,
+    OwnVersion,
+    InstallAge,
     TokenCount
 };
 static_assert(TokenCount == SysInfoTokenCount, "one value per token");
@@ -149,7 +170,8 @@ std::string ExpandSysInfo(const std::string& pattern, TSysInfoSources& sources) 
     if (Has(text, "#w") || Has(text, "#u")) {
         const TWinVer windows = sources.GetWinVer();
         if (!windows.IsDesktopWindows) {
-            if (isDefault) text = ShortSysInfoPattern;
+            if (isDefault)
+                text = ShortSysInfoPattern;
             else
                 for (const char* token : {"#wma", "#wmi", "#wbd", "#was"}) DeleteFirst(text, token);
         }

@@ -64,10 +64,14 @@ void SetEdition(TWinVer& v, const char* edition, const char* abbr) {
 
 void ServerEdition(const TNtContext& c, TWinVer& v, TRegistryView& registry) {
     if (c.Is(5, 2)) {
-        if (c.Bit(0x0080)) v.Edition = "DataCenter Edition";
-        else if (c.Bit(0x0002)) v.Edition = "Enterprise Edition";
-        else if (c.Suite == 0x0400) v.Edition = "Web Edition";
-        else v.Edition = "Standart Edition";
+        if (c.Bit(0x0080))
+            v.Edition = "DataCenter Edition";
+        else if (c.Bit(0x0002))
+            v.Edition = "Enterprise Edition";
+        else if (c.Suite == 0x0400)
+            v.Edition = "Web Edition";
+        else
+            v.Edition = "Standart Edition";
         if (c.R.Architecture == ArchitectureItanium) {
             v.Edition += " for Itanium-based Systems";
             v.EditionAbbr += " Itanium-based";
@@ -76,9 +80,12 @@ void ServerEdition(const TNtContext& c, TWinVer& v, TRegistryView& registry) {
             v.EditionAbbr += " x64";
         }
     } else if (c.Is(5, 0)) {
-        if (c.Bit(0x0080)) v.Edition = "DataCenter Server";
-        else if (c.Bit(0x0002)) SetEdition(v, "Advanced Server", "AS");
-        else v.Edition = "Server";
+        if (c.Bit(0x0080))
+            v.Edition = "DataCenter Server";
+        else if (c.Bit(0x0002))
+            SetEdition(v, "Advanced Server", "AS");
+        else
+            v.Edition = "Server";
     } else {
         v.Edition = c.Bit(0x0002) ? "Server 4.0, Enterprise Edition" : "Server 4.0";
     }
@@ -94,9 +101,12 @@ void ServerEdition(const TNtContext& c, TWinVer& v, TRegistryView& registry) {
 
 void EditionFromRecord(const TNtContext& c, TWinVer& v, TRegistryView& registry) {
     if (c.ProductType == 1) {
-        if (c.Major == 4) SetEdition(v, "Workstation 4.0", "WS 4.0");
-        else if (c.Suite == 0x0040) SetEdition(v, "Embedded", "E");
-        else if (c.Suite == 0x0200) SetEdition(v, "Home Edition", "HE");
+        if (c.Major == 4)
+            SetEdition(v, "Workstation 4.0", "WS 4.0");
+        else if (c.Suite == 0x0040)
+            SetEdition(v, "Embedded", "E");
+        else if (c.Suite == 0x0200)
+            SetEdition(v, "Home Edition", "HE");
         else {
             SetEdition(v, "Professional", "Pro");
             if (c.Is(5, 2) && c.R.Architecture == ArchitectureX64) {
@@ -156,8 +166,10 @@ void IdentifyNt(const TWinVerReadings& r, TRegistryView& registry, TWinVer& v) {
                        extended ? r.Extended.SuiteMask : uint16_t(0),
                        ServicePackText(b)};
     NameNt(c, v);
-    if (extended) EditionFromRecord(c, v, registry);
-    else EditionFromProductOptions(v, registry);
+    if (extended)
+        EditionFromRecord(c, v, registry);
+    else
+        EditionFromProductOptions(v, registry);
     StoreNumbers(b, v);
     v.ServicePack = c.Csd;
     if (c.Major == 4 && Contains(c.Csd, "Service Pack 6") &&
@@ -213,15 +225,19 @@ void Identify9x(const TWinVerReadings& r, TRegistryView& registry, TWinVer& v) {
 
 const char* CeCodeName(uint32_t major, uint32_t minor) {
     switch (major) {
-        case 2: return minor >= 10 ? "Alder" : "Birch";
-        case 3: return "Cedar";
-        case 4:
-            if (minor == 0) return "Talisker";
-            if (minor == 1) return "Jameson";
-            if (minor == 2) return "McKendric";
-            return "";
-        case 5: return "McCallan";
-        default: return "";
+    case 2:
+        return minor >= 10 ? "Alder" : "Birch";
+    case 3:
+        return "Cedar";
+    case 4:
+        if (minor == 0) return "Talisker";
+        if (minor == 1) return "Jameson";
+        if (minor == 2) return "McKendric";
+        return "";
+    case 5:
+        return "McCallan";
+    default:
+        return "";
     }
 }
 
@@ -237,26 +253,30 @@ TWinVer IdentifyWindows(const TWinVerReadings& readings, TRegistryView& registry
     if (!b.Ok) return v;
     v.IsNT = b.PlatformId == PlatformNT;
     switch (b.PlatformId) {
-        case PlatformNT: IdentifyNt(readings, registry, v); break;
-        case PlatformWin9x: Identify9x(readings, registry, v); break;
-        case PlatformWin32s:
-            v.IsDesktopWindows = false;
-            v.Name = "3.1x";
-            v.Edition = "(Win32s)";
-            v.CodeName = "Janus/SnowBall";
-            break;
-        case PlatformCE:
-            v.IsDesktopWindows = false;
-            v.Name = "CE";
-            v.CodeName = CeCodeName(b.MajorVersion, b.MinorVersion);
-            StoreNumbers(b, v);
-            v.ServicePack = ServicePackText(b);
-            break;
-        default:
-            v.IsDesktopWindows = false;
-            v.Name = "Linux may be.";
-            v.CodeName = "Tux Family";
-            break;
+    case PlatformNT:
+        IdentifyNt(readings, registry, v);
+        break;
+    case PlatformWin9x:
+        Identify9x(readings, registry, v);
+        break;
+    case PlatformWin32s:
+        v.IsDesktopWindows = false;
+        v.Name = "3.1x";
+        v.Edition = "(Win32s)";
+        v.CodeName = "Janus/SnowBall";
+        break;
+    case PlatformCE:
+        v.IsDesktopWindows = false;
+        v.Name = "CE";
+        v.CodeName = CeCodeName(b.MajorVersion, b.MinorVersion);
+        StoreNumbers(b, v);
+        v.ServicePack = ServicePackText(b);
+        break;
+    default:
+        v.IsDesktopWindows = false;
+        v.Name = "Linux may be.";
+        v.CodeName = "Tux Family";
+        break;
     }
     return v;
 }

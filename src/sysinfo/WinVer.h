@@ -11,15 +11,15 @@ struct TVersionReading {
     bool Ok = false;
     uint32_t MajorVersion = 0, MinorVersion = 0, BuildNumber = 0, PlatformId = 0;
     std::string ServicePackField;  // the 128-byte field as returned, zeros included
-    uint16_t SuiteMask = 0;        // extended record only
-    uint8_t ProductType = 0;       // extended record only
+    uint16_t SuiteMask = 0;  // extended record only
+    uint8_t ProductType = 0;  // extended record only
 };
 
 // Everything the identification reads from the platform besides the registry.
 struct TWinVerReadings {
     uint16_t Architecture = 0;
     TVersionReading Extended;  // asked with the 156-byte record
-    TVersionReading Basic;     // asked with the 148-byte record
+    TVersionReading Basic;  // asked with the 148-byte record
     // GetSystemMetrics answers; set when above 0.
     int32_t TabletPC = 0, MediaCenter = 0, Starter = 0, ServerR2 = 0;
 };
@@ -44,4 +44,3 @@ struct TWinVer {
 std::string ServicePackText(const TVersionReading& reading);
 
 TWinVer IdentifyWindows(const TWinVerReadings& readings, TRegistryView& registry);
-

@@ -4,15 +4,14 @@
 #include <cstring>
 
 const char* const VersionValueNames[VersionValueCount] = {
-    "CompanyName",      "FileDescription", "FileVersion",    "InternalName", "LegalCopyright",
-    "LegalTradeMarks",  "OriginalFilename", "ProductName",   "ProductVersion", "Comments"};
+    "CompanyName",     "FileDescription",  "FileVersion", "InternalName",   "LegalCopyright",
+    "LegalTradeMarks", "OriginalFilename", "ProductName", "ProductVersion", "Comments"};
 
 const char* const DefaultVersionPattern = "#vma.#vmi.#vad.#vbd";
 
 // Substitution order; the string tokens follow VersionValueNames.
-const char* const VersionTokens[VersionTokenCount] = {"#vma",  "#vmi",  "#vad",  "#vbd",  "#vecn",
-                                                      "#vefd", "#vefv", "#vein", "#velc", "#velt",
-                                                      "#veof", "#vepn", "#vepv", "#vecm"};
+const char* const VersionTokens[VersionTokenCount] = {"#vma",  "#vmi",  "#vad",  "#vbd",  "#vecn", "#vefd", "#vefv",
+                                                      "#vein", "#velc", "#velt", "#veof", "#vepn", "#vepv", "#vecm"};
 
 namespace {
 
@@ -54,8 +53,7 @@ std::string SubstituteVersionTokens(const std::string& pattern, const TVersionIn
     return text;
 }
 
-std::string ExpandVersionPattern(TVersionSource& source, const std::string& path,
-                                 const std::string& pattern) {
+std::string ExpandVersionPattern(TVersionSource& source, const std::string& path, const std::string& pattern) {
     // An unreadable file leaves the record as created: numbers 0, values empty.
     TVersionInfo info;
     source.ReadVersionInfo(path, info);

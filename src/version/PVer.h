@@ -41,5 +41,4 @@ std::string CutVersionValue(const char* value);
 // Replaces the first occurrence of each token, in table order.
 std::string SubstituteVersionTokens(const std::string& pattern, const TVersionInfo& info);
 
-std::string ExpandVersionPattern(TVersionSource& source, const std::string& path,
-                                 const std::string& pattern);
+std::string ExpandVersionPattern(TVersionSource& source, const std::string& path, const std::string& pattern);

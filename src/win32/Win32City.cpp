@@ -70,13 +70,14 @@ TFileAccess TWin32CityPlatform::Access(const std::string& path) {
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = GetLastError();
         const bool absent = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
-                            error == ERROR_INVALID_NAME || error == ERROR_BAD_NETPATH ||
-                            error == ERROR_BAD_PATHNAME || error == ERROR_INVALID_DRIVE;
+                            error == ERROR_INVALID_NAME || error == ERROR_BAD_NETPATH || error == ERROR_BAD_PATHNAME ||
+                            error == ERROR_INVALID_DRIVE;
         return absent ? TFileAccess::Missing : TFileAccess::Unreadable;
     }
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return TFileAccess::Missing;
-    const HANDLE file = CreateFileA(resolved.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file =
+        CreateFileA(resolved.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return TFileAccess::Unreadable;
     CloseHandle(file);
     return TFileAccess::Readable;

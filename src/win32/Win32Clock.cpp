@@ -2,8 +2,7 @@
 
 #include <windows.h>
 
-TTimeZoneReading TWin32Clock::ReadTimeZone()
-{
+TTimeZoneReading TWin32Clock::ReadTimeZone() {
     TIME_ZONE_INFORMATION info;
     ZeroMemory(&info, sizeof info);
     TTimeZoneReading reading;
@@ -14,8 +13,7 @@ TTimeZoneReading TWin32Clock::ReadTimeZone()
     return reading;
 }
 
-TSystemTime TWin32Clock::LocalTime()
-{
+TSystemTime TWin32Clock::LocalTime() {
     SYSTEMTIME now;
     GetLocalTime(&now);
     TSystemTime t;

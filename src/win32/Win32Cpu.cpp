@@ -68,8 +68,8 @@ TCpuidSnapshot ReadCpuidSnapshot() {
     TCpuidSnapshot snapshot;
     snapshot.HasCpuid = CpuidAvailable();
     if (!snapshot.HasCpuid) return snapshot;
-    static const uint32_t leaves[] = {0, 1, 2, 4, 0x80000005u, 0x80000006u, 3, 0x80000001u,
-                                      0x80000000u, 0x80000002u, 0x80000003u, 0x80000004u, 0x80000007u};
+    static const uint32_t leaves[] = {0,           1,           2,           4,           0x80000005u, 0x80000006u, 3,
+                                      0x80000001u, 0x80000000u, 0x80000002u, 0x80000003u, 0x80000004u, 0x80000007u};
     for (uint32_t leaf : leaves) snapshot.Leaves[leaf] = Cpuid(leaf);
     return snapshot;
 }
@@ -94,8 +94,8 @@ TPowerReading ReadPowerInformation() {
     HMODULE library = GetModuleHandleA("powrprof.dll");
     if (!library) library = LoadLibraryA("powrprof.dll");
     if (!library) return reading;
-    const auto call =
-        reinterpret_cast<TCallNtPowerInformation>(reinterpret_cast<void*>(GetProcAddress(library, "CallNtPowerInformation")));
+    const auto call = reinterpret_cast<TCallNtPowerInformation>(
+        reinterpret_cast<void*>(GetProcAddress(library, "CallNtPowerInformation")));
     if (!call) return reading;
     static_assert(sizeof(TProcessorPowerInformation) == 24, "one record of six 32-bit values");
     reading.Status = call(ProcessorInformationLevel, nullptr, 0, &reading.Record, sizeof reading.Record);
@@ -114,6 +114,4 @@ TCPUPlatform ReadCpuPlatform() {
     return platform;
 }
 
-TCPU Win32GetCPU() {
-    return GetCPU(ReadCpuPlatform());
-}
+TCPU Win32GetCPU() { return GetCPU(ReadCpuPlatform()); }

@@ -39,8 +39,7 @@ public:
         std::string buffer(longest + 1 < 256 ? 256 : longest + 1, '\0');
         for (DWORD index = 0;; ++index) {
             DWORD length = static_cast<DWORD>(buffer.size());
-            const LONG status =
-                RegEnumKeyExA(Key, index, &buffer[0], &length, nullptr, nullptr, nullptr, nullptr);
+            const LONG status = RegEnumKeyExA(Key, index, &buffer[0], &length, nullptr, nullptr, nullptr, nullptr);
             if (status == ERROR_MORE_DATA && buffer.size() < 65536) {
                 // A key added since the count: try the same index with more room.
                 buffer.resize(buffer.size() * 2);
@@ -65,8 +64,8 @@ public:
             // times in case the value grows in between.
             for (int attempt = 0; attempt < 4 && status == ERROR_MORE_DATA; ++attempt) {
                 value.Data.resize(size);
-                status = RegQueryValueExA(Key, name.c_str(), nullptr, &type,
-                                          reinterpret_cast<BYTE*>(&value.Data[0]), &size);
+                status =
+                    RegQueryValueExA(Key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&value.Data[0]), &size);
             }
             if (status != ERROR_SUCCESS) return TRegValue();
             value.Data.resize(size);

@@ -110,7 +110,6 @@ std::string TWin32DateFormats::ShortDate(const TSystemTime& t) {
 
 std::string TWin32DateFormats::LongTime(const TSystemTime& t) {
     const SYSTEMTIME s = ToSystemTime(t);
-    return Formatted([&](char* buffer, int size) {
-        return GetTimeFormatA(LOCALE_USER_DEFAULT, 0, &s, nullptr, buffer, size);
-    });
+    return Formatted(
+        [&](char* buffer, int size) { return GetTimeFormatA(LOCALE_USER_DEFAULT, 0, &s, nullptr, buffer, size); });
 }

@@ -4,7 +4,6 @@
 
 #include <vector>
 
-
 namespace {
 
 // A string value found in the data; bounded by the data's end, since a

@@ -18,9 +18,9 @@ inline std::vector<std::string> ReadLines(const std::string& path) {
 
 // A data-driven test fails without its data, so that no run passes by testing nothing;
 // VEK_ALLOW_MISSING_DATA=1 turns that into a skip on a machine without the shared data.
-#define REQUIRE_DATA_LINES(lines, path)                                                      \
-    do {                                                                                     \
-        if (!(lines).empty()) break;                                                         \
+#define REQUIRE_DATA_LINES(lines, path)                                                     \
+    do {                                                                                    \
+        if (!(lines).empty()) break;                                                        \
         if (std::getenv("VEK_ALLOW_MISSING_DATA")) GTEST_SKIP() << "no data at " << (path); \
         FAIL() << "no data at " << (path) << " (set VEK_ALLOW_MISSING_DATA=1 to skip)";     \
     } while (false)

@@ -63,6 +63,6 @@ struct TFakeProvider : ITBPDataProvider {
         return static_cast<int32_t>(Self(p)->Args.size());
     }
 
-    static inline const ITBPDataProviderVtbl Table = {
-        QueryInterface, AddRef, Release, GetArgument, SetResult, nullptr, nullptr, nullptr, GetArgumentCount, nullptr};
+    static inline const ITBPDataProviderVtbl Table = {QueryInterface, AddRef,  Release, GetArgument,      SetResult,
+                                                      nullptr,        nullptr, nullptr, GetArgumentCount, nullptr};
 };

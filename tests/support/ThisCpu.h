@@ -44,5 +44,6 @@ inline std::string Brand() {
 inline std::regex GhzText() {
     char separator[8] = {};
     GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator, sizeof separator);
-    return std::regex("[1-9]" + std::regex_replace(std::string(separator), std::regex("[.]"), "\\.") + "[0-9][0-9] GHz");
+    return std::regex("[1-9]" + std::regex_replace(std::string(separator), std::regex("[.]"), "\\.") +
+                      "[0-9][0-9] GHz");
 }

@@ -55,7 +55,8 @@ private:
     static std::string ProfileValue(std::string value) {
         const std::string space = " \t\v\f\r\n";
         const size_t first = value.find_first_not_of(space);
-        value = first == std::string::npos ? std::string() : value.substr(first, value.find_last_not_of(space) - first + 1);
+        value =
+            first == std::string::npos ? std::string() : value.substr(first, value.find_last_not_of(space) - first + 1);
         if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
             value = value.substr(1, value.size() - 2);
         return value;
@@ -71,7 +72,8 @@ std::string Convert(const std::string& text, std::vector<uint32_t> zones = {}) {
 
 std::vector<std::string> MessageTexts(const TCityListBuilder& builder) {
     std::vector<std::string> texts;
-    for (const TCityListMessage& m : builder.Messages()) texts.push_back(m.File + ":" + std::to_string(m.Line) + ": " + m.Text);
+    for (const TCityListMessage& m : builder.Messages())
+        texts.push_back(m.File + ":" + std::to_string(m.Line) + ": " + m.Text);
     return texts;
 }
 
@@ -152,8 +154,9 @@ TEST(CityList, PointListsByBoss) {
         "Boss,2:9000/1@fidonet\n"
         "Hold,1,Lone,Far_Away,P,-Unpublished-,300\n";
     TCityListBuilder builder;
-    builder.AddList("nodes", "Zone,2,Europe,Brussels,Z,1,9600\nHost,5020,Moscow,Moscow,H,1,9600\n"
-                             ",104,Plain,Moscow_Region,P,1,9600\n");
+    builder.AddList("nodes",
+                    "Zone,2,Europe,Brussels,Z,1,9600\nHost,5020,Moscow,Moscow,H,1,9600\n"
+                    ",104,Plain,Moscow_Region,P,1,9600\n");
     builder.AddList("points", points);
     builder.Finish();
     TListReader list(builder.CityListText());
@@ -172,21 +175,21 @@ TEST(CityList, PointListsByBoss) {
 TEST(CityList, UnreadableLinesAreReportedWithFileAndLineAndSkipped) {
     TCityListBuilder builder;
     builder.AddList("seg",
-                    "Host,5020,Moscow,Moscow,H,1,9600\n"       // 1: no zone yet
-                    ",1,Node,Moscow,N,1,9600\n"                // 2: no zone yet
-                    "Zone,2,Europe,Brussels,Z,1,9600\n"        // 3
-                    "Hosst,5030,Typo,Somewhere,H,1,9600\n"     // 4
-                    ",x1,Bad_Number,Somewhere,N,1,9600\n"      // 5
-                    ",70000,Too_Big,Somewhere,N,1,9600\n"      // 6
-                    ",7,Short\n"                               // 7
-                    "Boss,5020\n"                              // 8
-                    ",1,Point_Of_Nothing,Somewhere,P,1,9600\n" // 9
-                    "Host,5040,Net,Tula,H,1,9600\n"            // 10
-                    "Point,0,Zero,Tula,P,1,9600\n"             // 11
-                    ",3,Node,Tula,N,1,9600\n"                  // 12
-                    ",3,Node_Again,Orel,N,1,9600\n"            // 13
-                    ",4,Odd,_Tula;_old,N,1,9600\n"             // 14
-                    ",5,Nameless,,N,1,9600\n");                // 15
+                    "Host,5020,Moscow,Moscow,H,1,9600\n"  // 1: no zone yet
+                    ",1,Node,Moscow,N,1,9600\n"  // 2: no zone yet
+                    "Zone,2,Europe,Brussels,Z,1,9600\n"  // 3
+                    "Hosst,5030,Typo,Somewhere,H,1,9600\n"  // 4
+                    ",x1,Bad_Number,Somewhere,N,1,9600\n"  // 5
+                    ",70000,Too_Big,Somewhere,N,1,9600\n"  // 6
+                    ",7,Short\n"  // 7
+                    "Boss,5020\n"  // 8
+                    ",1,Point_Of_Nothing,Somewhere,P,1,9600\n"  // 9
+                    "Host,5040,Net,Tula,H,1,9600\n"  // 10
+                    "Point,0,Zero,Tula,P,1,9600\n"  // 11
+                    ",3,Node,Tula,N,1,9600\n"  // 12
+                    ",3,Node_Again,Orel,N,1,9600\n"  // 13
+                    ",4,Odd,_Tula;_old,N,1,9600\n"  // 14
+                    ",5,Nameless,,N,1,9600\n");  // 15
     builder.Finish();
     const std::vector<std::string> messages = MessageTexts(builder);
     const std::vector<std::string> expected = {
@@ -205,16 +208,20 @@ TEST(CityList, UnreadableLinesAreReportedWithFileAndLineAndSkipped) {
     };
     EXPECT_EQ(messages, expected);
     TListReader list(builder.CityListText());
-    EXPECT_EQ(list.Values, (std::map<std::string, std::string>{{"2:2", "Brussels"}, {"2:5040", "Tula"}, {"2:5040/3", "Orel"}}));
+    EXPECT_EQ(list.Values,
+              (std::map<std::string, std::string>{{"2:2", "Brussels"}, {"2:5040", "Tula"}, {"2:5040/3", "Orel"}}));
 }
 
 TEST(CityList, ZonesToKeepAndTheZoneOfASegment) {
-    const std::string segment = "Host,5020,Moscow,Moscow,H,1,9600\n,1,Node,Tver,N,1,9600\n"
-                                "Zone,1,America,Surrey_BC,Z,1,9600\nHost,261,Baltimore,Baltimore,H,1,9600\n";
-    EXPECT_EQ(Convert(segment, {2}), "; City list for CITY, made by citylist from seg\r\n[City]\r\n"
-                                     "2:5020=Moscow\r\n2:5020/1=Tver\r\n");
-    EXPECT_EQ(Convert(segment, {2, 1}), "; City list for CITY, made by citylist from seg\r\n[City]\r\n"
-                                        "1:1=Surrey BC\r\n1:261=Baltimore\r\n2:5020=Moscow\r\n2:5020/1=Tver\r\n");
+    const std::string segment =
+        "Host,5020,Moscow,Moscow,H,1,9600\n,1,Node,Tver,N,1,9600\n"
+        "Zone,1,America,Surrey_BC,Z,1,9600\nHost,261,Baltimore,Baltimore,H,1,9600\n";
+    EXPECT_EQ(Convert(segment, {2}),
+              "; City list for CITY, made by citylist from seg\r\n[City]\r\n"
+              "2:5020=Moscow\r\n2:5020/1=Tver\r\n");
+    EXPECT_EQ(Convert(segment, {2, 1}),
+              "; City list for CITY, made by citylist from seg\r\n[City]\r\n"
+              "1:1=Surrey BC\r\n1:261=Baltimore\r\n2:5020=Moscow\r\n2:5020/1=Tver\r\n");
 }
 
 TEST(CityList, LaterListsReplaceEarlierEntries) {
@@ -248,7 +255,8 @@ TEST(CityList, EveryEntryAnswersItsLocationOnGeneratedLists) {
                 for (int node = 1; node < 12; node += 1 + int(random() % 3)) {
                     where = place();
                     const char* keywords[] = {"", "Hub", "Pvt", "Hold", "Down"};
-                    text += std::string(keywords[random() % 5]) + "," + std::to_string(node) + ",N," + where + ",S,1,9600\n";
+                    text += std::string(keywords[random() % 5]) + "," + std::to_string(node) + ",N," + where +
+                            ",S,1,9600\n";
                     const std::string address = std::to_string(zone) + ":" + netNumber + "/" + std::to_string(node);
                     expected[address] = where;
                     for (int point = 1; point < 4; point += 1 + int(random() % 3)) {

@@ -117,11 +117,21 @@ TEST(ShortenAddressTest, CutsAtTheLastOrFirstSeparator) {
     };
     const TShortenDirection end = TShortenDirection::FromEnd, front = TShortenDirection::FromFront;
     const std::vector<TCase> cases = {
-        {"2:5020/123.4", end, "2:5020/123"}, {"2:5020/123", end, "2:5020"}, {"2:5020", end, "2"},
-        {"2", end, ""},                       {"", end, ""},                 {"2:5020/", end, "2:5020"},
-        {"a@b", end, "a"},                    {"...", end, ".."},            {"x.y@h.d.t", front, "y@h.d.t"},
-        {"y@h.d.t", front, "h.d.t"},          {"h.d.t", front, "d.t"},       {"d.t", front, "t"},
-        {"t", front, ""},                     {"@", front, ""},              {":5020", front, "5020"},
+        {"2:5020/123.4", end, "2:5020/123"},
+        {"2:5020/123", end, "2:5020"},
+        {"2:5020", end, "2"},
+        {"2", end, ""},
+        {"", end, ""},
+        {"2:5020/", end, "2:5020"},
+        {"a@b", end, "a"},
+        {"...", end, ".."},
+        {"x.y@h.d.t", front, "y@h.d.t"},
+        {"y@h.d.t", front, "h.d.t"},
+        {"h.d.t", front, "d.t"},
+        {"d.t", front, "t"},
+        {"t", front, ""},
+        {"@", front, ""},
+        {":5020", front, "5020"},
         {"2:5020/1@fidonet", front, "5020/1@fidonet"},
     };
     for (const TCase& c : cases) EXPECT_EQ(ShortenAddress(c.Text, c.Direction), c.Expected) << c.Text;
@@ -159,10 +169,12 @@ TEST_F(CityTest, FtnAddressesShortenFromTheEnd) {
     SetCityFiles({"net=C:\\city.ini"});
     SetCities("C:\\city.ini", {"2:5020=Moscow", "2:5030=St. Petersburg", "1:234/5.6=Point"});
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"2:5020/123.4", "Moscow"}, {"2:5020/1", "Moscow"},   {"2:5020", "Moscow"},
-        {"2:50", ""},               {"2:5020.7", "Moscow"},    {"2:5030/1", "St. Petersburg"},
-        {"1:234/5.6", "Point"},     {"1:234/5.7", ""},         {"1:234/5.6.7", "Point"},
-        {"3:5020/1", ""},           {"2:5020/123.4@fidonet", ""},
+        {"2:5020/123.4", "Moscow"},   {"2:5020/1", "Moscow"},
+        {"2:5020", "Moscow"},         {"2:50", ""},
+        {"2:5020.7", "Moscow"},       {"2:5030/1", "St. Petersburg"},
+        {"1:234/5.6", "Point"},       {"1:234/5.7", ""},
+        {"1:234/5.6.7", "Point"},     {"3:5020/1", ""},
+        {"2:5020/123.4@fidonet", ""},
     };
     for (const auto& [address, city] : cases) EXPECT_EQ(Lookup.LookupCity(address), city) << address;
 }
@@ -195,8 +207,8 @@ TEST_F(CityTest, MailAddressesShortenFromTheFront) {
 
 TEST_F(CityTest, ValuesLoseTheirCommentAndBlanks) {
     SetCityFiles({"c=C:\\c.ini"});
-    SetCities("C:\\c.ini", {"1= \tTrimmed \t", "2=Cut;here;twice", "3= Spaced out ;note", "4=;only a note",
-                            "4:1=a=b", "5=Keep\xA0"});
+    SetCities("C:\\c.ini", {"1= \tTrimmed \t", "2=Cut;here;twice", "3= Spaced out ;note", "4=;only a note", "4:1=a=b",
+                            "5=Keep\xA0"});
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"1:1", "Trimmed"}, {"2:1", "Cut"}, {"3:1", "Spaced out"}, {"4:1", "a=b"}, {"4:2", ""}, {"5", "Keep\xA0"},
     };

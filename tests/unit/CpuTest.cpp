@@ -25,19 +25,29 @@ void PutBrand(TCpuidSnapshot& s, const std::string& brand) {
     std::memcpy(bytes, brand.data(), brand.size() < 48 ? brand.size() : 48);
     s.Leaves[0x80000000u] = TCpuidRegs{0x80000008u, 0, 0, 0};
     for (uint32_t i = 0; i < 3; ++i)
-        s.Leaves[0x80000002u + i] =
-            TCpuidRegs{Word(bytes + i * 16), Word(bytes + i * 16 + 4), Word(bytes + i * 16 + 8), Word(bytes + i * 16 + 12)};
+        s.Leaves[0x80000002u + i] = TCpuidRegs{Word(bytes + i * 16), Word(bytes + i * 16 + 4), Word(bytes + i * 16 + 8),
+                                               Word(bytes + i * 16 + 12)};
 }
 
 // Intel leaf-2 descriptor bytes for the wanted level-2 and level-3 sizes.
 uint32_t Descriptors(uint16_t l2, uint16_t l3) {
     uint32_t edx = 0;
     switch (l2) {
-    case 128: edx |= 0x41; break;
-    case 256: edx |= 0x42; break;
-    case 512: edx |= 0x43; break;
-    case 1024: edx |= 0x44; break;
-    case 2048: edx |= 0x45; break;
+    case 128:
+        edx |= 0x41;
+        break;
+    case 256:
+        edx |= 0x42;
+        break;
+    case 512:
+        edx |= 0x43;
+        break;
+    case 1024:
+        edx |= 0x44;
+        break;
+    case 2048:
+        edx |= 0x45;
+        break;
     }
     if (l3 == 2048) edx |= 0x25u << 8;
     if (l3 == 1024) edx |= 0x23u << 8;
@@ -47,7 +57,7 @@ uint32_t Descriptors(uint16_t l2, uint16_t l3) {
 // The facts a naming row depends on, turned into the leaves that carry them.
 struct TProcessor {
     const char* Vendor;
-    uint32_t Signature;    // leaf 1 EAX
+    uint32_t Signature;  // leaf 1 EAX
     uint32_t Leaf1Ebx = 0;  // brand index, logical count
     uint32_t Leaf1Ecx = 0;
     uint32_t Leaf1Edx = 0;
@@ -220,7 +230,8 @@ TEST(GetCPUInfo, IntelFamily6) {
         {Ext(With(P(Intel, 0x6D8), 2048), Xd), {"Intel", "Pentium M", "Dothan", "700", 10, "", "Centrino (Sonoma)"}},
         {With(P(Intel, 0x6D6), 2048), {"Intel", "Pentium M", "Dothan", "705", 9, "", "Centrino (Sonoma)"}},
         {With(P(Intel, 0x6D8), 1024), {"Intel", "Celeron M", "Dothan-1024", "300", 6, "", "Centrino (Sonoma)"}},
-        {Ext(With(P(Intel, 0x6D8), 1024), Xd), {"Intel", "Celeron M", "Dothan-1024", "300J", 6, "", "Centrino (Sonoma)"}},
+        {Ext(With(P(Intel, 0x6D8), 1024), Xd),
+         {"Intel", "Celeron M", "Dothan-1024", "300J", 6, "", "Centrino (Sonoma)"}},
         {Cores(With(P(Intel, 0x6E8), 2048), 2), {"Intel", "Core Duo", "Yonah", "T2000", 11, "", "Centrino (Napa)"}},
         {With(P(Intel, 0x6EC), 1024), {"Intel", "Core Solo", "Yonah-1M", "T1000", 11, "", "Centrino (Napa)"}},
         {P(Intel, 0x6F6), {"Intel", "P6 (Model 15)", "", "000", 0, "", ""}},
@@ -267,7 +278,8 @@ TEST(GetCPUInfo, IntelFamily15) {
         {Ext(With(P(Intel, 0xF49), 256), Em64t), {"Intel", "Celeron", "Prescott-V", "301", 1, "G1", ""}},
         {Ecx(Ext(HyperThreaded(With(P(Intel, 0xF43), 2048)), Em64t), Eist | Vmx),
          {"Intel", "Pentium 4", "Prescott 2M [HT]", "602", 4, "N0", ""}},
-        {Ecx(HyperThreaded(With(P(Intel, 0xF43), 2048)), Eist), {"Intel", "Pentium 4", "Prescott 2M [HT]", "600", 4, "N0", ""}},
+        {Ecx(HyperThreaded(With(P(Intel, 0xF43), 2048)), Eist),
+         {"Intel", "Pentium 4", "Prescott 2M [HT]", "600", 4, "N0", ""}},
         {HyperThreaded(With(P(Intel, 0xF43), 2048)),
          {"Intel", "Pentium 4", "Prescott 2M [Extreme Edition] [HT]", "500", 4, "N0", ""}},
         {Cores(With(P(Intel, 0xF47), 2048), 2), {"Intel", "Pentium D", "Smithfield", "8", 4, "B0", "ViiV"}},
@@ -442,16 +454,20 @@ TEST(GetCPUInfo, OtherVendors) {
         {P("RiseRiseRise", 0x900), {"Rise Technology", "MP6-II", "Tiger", "000", -1, "", ""}},
         {BrandText(With(P("GenuineTMx86", 0x543), 512), "Transmeta(tm) Crusoe(tm) Processor TM5500"),
          {"Transmeta", "Crusoe TM5500", "", "000", -1, "", ""}},
-        {BrandText(With(P("GenuineTMx86", 0x543), 512), "Crusoe TM5900"), {"Transmeta", "Crusoe TM5900", "", "000", -1, "", ""}},
+        {BrandText(With(P("GenuineTMx86", 0x543), 512), "Crusoe TM5900"),
+         {"Transmeta", "Crusoe TM5900", "", "000", -1, "", ""}},
         {With(P("GenuineTMx86", 0x543), 0), {"Transmeta", "Crusoe TM3200", "", "000", -1, "", ""}},
         {With(P("GenuineTMx86", 0x543), 256), {"Transmeta", "Crusoe TM5400", "", "000", -1, "", ""}},
         {With(P("GenuineTMx86", 0x543), 512), {"Transmeta", "Crusoe TM5600", "", "000", -1, "", ""}},
         {With(P("GenuineTMx86", 0x543), 1024), {"Transmeta", "Crusoe TM5800", "", "000", -1, "", ""}},
-        {BrandText(With(P("GenuineTMx86", 0x543), 128), "TM3120"), {"Transmeta", "Crusoe TM3120", "", "000", -1, "", ""}},
+        {BrandText(With(P("GenuineTMx86", 0x543), 128), "TM3120"),
+         {"Transmeta", "Crusoe TM3120", "", "000", -1, "", ""}},
         {With(P("GenuineTMx86", 0x543), 128), {"Transmeta", "Crusoe TM3x00/TM5x00", "", "000", -1, "", ""}},
         {P("GenuineTMx86", 0xF24), {"Transmeta", "Efficeon TM8xx0", "Astro", "000", -1, "", ""}},
-        {BrandText(P("GenuineTMx86", 0xF24), "Efficeon TM8600 TM8300"), {"Transmeta", "Efficeon TM8300", "Astro", "000", -1, "", ""}},
-        {BrandText(P("GenuineTMx86", 0xF24), "Efficeon(tm) TM8820"), {"Transmeta", "Efficeon TM8820", "Astro", "000", -1, "", ""}},
+        {BrandText(P("GenuineTMx86", 0xF24), "Efficeon TM8600 TM8300"),
+         {"Transmeta", "Efficeon TM8300", "Astro", "000", -1, "", ""}},
+        {BrandText(P("GenuineTMx86", 0xF24), "Efficeon(tm) TM8820"),
+         {"Transmeta", "Efficeon TM8820", "Astro", "000", -1, "", ""}},
         {P("Geode by NSC", 0x540), {"National Semiconductor", "Geode GX1", "", "000", -1, "", ""}},
         {P("Geode by NSC", 0x552), {"National Semiconductor", "Geode GX2", "", "000", -1, "", ""}},
         {P("Geode by NSC", 0x600), {"National Semiconductor", "Geode", "", "000", -1, "", ""}},
@@ -534,12 +550,13 @@ TEST(GetCPUInfo, IntelCacheDescriptors) {
         {TCpuidRegs{0x2C300001, 0, 0, 0}, 64, 0, 0},
         {TCpuidRegs{0x00000001, 0, 0, 0x00004344}, 0, 1024, 0},
         {TCpuidRegs{0x00000001, 0, 0, 0x00004443}, 0, 512, 0},
-        {TCpuidRegs{0x00000001, 0x25, 0x40, 0x43}, 0, 512, 0},    // no further level, although an L3 was seen
-        {TCpuidRegs{0x00000001, 0x25, 0x40, 0}, 0, 0, 2048},      // without L2 the L3 stays
+        {TCpuidRegs{0x00000001, 0x25, 0x40, 0x43}, 0, 512, 0},  // no further level, although an L3 was seen
+        {TCpuidRegs{0x00000001, 0x25, 0x40, 0}, 0, 0, 2048},  // without L2 the L3 stays
         {TCpuidRegs{0x665B5001, 0, 0, 0x007A7000}, 12 + 8, 256, 0},  // Northwood-like: trace cache, data cache
         {TCpuidRegs{0x03020101, 0, 0, 0x0C040843}, 16 + 16, 512, 0},  // Pentium II
         {TCpuidRegs{0x80000001, 0x80000000u | 0x0A, 0, 0}, 8, 0, 0},  // the valid bit is not consulted
-        {TCpuidRegs{0x06080A0C, 0x60676671, 0x702C3068, 0x72000000}, 8 + 16 + 8 + 16 + 16 + 16 + 8 + 16 + 12 + 32 + 32 + 32 + 32, 0, 0},
+        {TCpuidRegs{0x06080A0C, 0x60676671, 0x702C3068, 0x72000000},
+         8 + 16 + 8 + 16 + 16 + 16 + 8 + 16 + 12 + 32 + 32 + 32 + 32, 0, 0},
         {TCpuidRegs{0x39410001, 0x3B79, 0, 0}, 0, 128, 0},
         {TCpuidRegs{0x7F860001, 0x22, 0x23, 0x29}, 0, 512, 4096},
         {TCpuidRegs{0x46470001, 0x7D854501, 0, 0}, 0, 2048, 4096},
@@ -719,6 +736,4 @@ TEST(GetCPU, X86RefinesTheNumberByTheClock) {
     }
 }
 
-TEST(HasFdivBug, SoundDividerHere) {
-    EXPECT_FALSE(HasFdivBug());
-}
+TEST(HasFdivBug, SoundDividerHere) { EXPECT_FALSE(HasFdivBug()); }

@@ -62,7 +62,8 @@ TEST(ReadCpuidDump, LineShapes) {
     const TCpuidRegs leaf1 = TCpuidRegs{0x000006F6, 0x00020800, 0x0000E3BD, 0xBFEBFBFF};
     const char* texts[] = {
         "basic_cpuid[0]=0000000a 756e6547 6c65746e 49656e69\nbasic_cpuid[1]=000006f6 00020800 0000e3bd bfebfbff\n",
-        "CPUID 00000000: 0000000A-756E6547-6C65746E-49656E69\r\nCPUID 00000001: 000006F6-00020800-0000E3BD-BFEBFBFF\r\n",
+        "CPUID 00000000: 0000000A-756E6547-6C65746E-49656E69\r\nCPUID 00000001: "
+        "000006F6-00020800-0000E3BD-BFEBFBFF\r\n",
         "CPUID 00000000  \t0000000A-756E6547-6C65746E-49656E69\nCPUID 00000001  \t000006F6-00020800-0000E3BD-BFEBFBFF",
         "CPUID 00000000 0000000A-756E6547-6C65746E-49656E69\nCPUID 00000001 000006F6-00020800-0000E3BD-BFEBFBFF  \n",
         "CPUID 00000000: 0000000A 756E6547 6C65746E 49656E69\nCPUID 00000001 : 000006F6 00020800 0000E3BD BFEBFBFF\n",
@@ -135,7 +136,7 @@ TEST(ReadCpuidDump, TextsThatAreNoDump) {
         "",
         "hello\nworld\n",
         "CPUID 00000001: 000006F6-00020800-0000E3BD-BFEBFBFF\n",  // no leaf 0
-        "CPUID 00000000: 0000000A-756E6547-6C65746E\n",          // three registers
+        "CPUID 00000000: 0000000A-756E6547-6C65746E\n",  // three registers
         "CPUID 0000000: 0000000A-756E6547-6C65746E-49656E69\n",  // seven-digit leaf
         "CPUID 00000000: 0000000A-756E6547-6C65746E-49656E6\n",  // seven-digit register
         "basic_cpuid[]=0000000a 756e6547 6c65746e 49656e69\n",
@@ -239,8 +240,8 @@ TEST(CpuidDumps, NamedProcessors) {
 
 // The command-line tool: JSON of the record, and exit code 2 for a file that is no dump.
 TEST(Cpuident, PrintsTheRecordAsJson) {
-    const std::string command = std::string(CPUIDENT_PATH) + " '" + CpuidData +
-                                "/dumps/intel-pentium-4-3.00ghz.txt' --mhz 3000";
+    const std::string command =
+        std::string(CPUIDENT_PATH) + " '" + CpuidData + "/dumps/intel-pentium-4-3.00ghz.txt' --mhz 3000";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(nullptr, pipe);
     std::string out;
@@ -248,10 +249,12 @@ TEST(Cpuident, PrintsTheRecordAsJson) {
     while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
     EXPECT_EQ(0, pclose(pipe));
     const char* lines[] = {
-        "\"VendorId\": \"GenuineIntel\",",     "\"Manufacturer\": \"Intel\",",   "\"Name\": \"Pentium 4\",",
-        "\"Family\": 15,",                      "\"CodeName\": \"Prescott [HT]\",", "\"L2CacheKB\": 1024,",
-        "\"HyperThreading\": true,",           "\"ModelNumber\": \"500\",",      "\"ModelNumberRule\": 3,",
-        "\"MeasuredMHz\": 3000,",              "\"RefinedModelNumber\": \"530\"",
+        "\"VendorId\": \"GenuineIntel\",",  "\"Manufacturer\": \"Intel\",",
+        "\"Name\": \"Pentium 4\",",         "\"Family\": 15,",
+        "\"CodeName\": \"Prescott [HT]\",", "\"L2CacheKB\": 1024,",
+        "\"HyperThreading\": true,",        "\"ModelNumber\": \"500\",",
+        "\"ModelNumberRule\": 3,",          "\"MeasuredMHz\": 3000,",
+        "\"RefinedModelNumber\": \"530\"",
     };
     for (const char* line : lines) EXPECT_NE(std::string::npos, out.find(line)) << line << "\n" << out;
     EXPECT_EQ('{', out.front());

@@ -19,8 +19,7 @@ struct TFields {
     int Year, Month, Day, Hour, Minute, Second;
 };
 
-void ExpectFields(TDateTime value, const TFields& want, const std::string& context)
-{
+void ExpectFields(TDateTime value, const TFields& want, const std::string& context) {
     TSystemTime t;
     ASSERT_TRUE(TryDecodeDateTimeFields(value, t)) << context;
     EXPECT_EQ(want.Year, t.Year) << context;
@@ -33,28 +32,29 @@ void ExpectFields(TDateTime value, const TFields& want, const std::string& conte
 }
 
 // Whole seconds on a plain time line, for comparing moments.
-long long SecondOf(TDateTime value)
-{
-    return std::llround(ToLinearDays(value) * 86400.0L);
-}
+long long SecondOf(TDateTime value) { return std::llround(ToLinearDays(value) * 86400.0L); }
 
 class TFakeClock : public TClock {
 public:
     TTimeZoneReading Zone;
     TSystemTime Local;
     int ZoneReads = 0;
-    TTimeZoneReading ReadTimeZone() override
-    {
+    TTimeZoneReading ReadTimeZone() override {
         ++ZoneReads;
         return Zone;
     }
     TSystemTime LocalTime() override { return Local; }
 };
 
-TSystemTime Wall(int y, int mo, int d, int h, int mi, int s, int ms)
-{
+TSystemTime Wall(int y, int mo, int d, int h, int mi, int s, int ms) {
     TSystemTime t;
-    t.Year = y; t.Month = mo; t.Day = d; t.Hour = h; t.Minute = mi; t.Second = s; t.Milliseconds = ms;
+    t.Year = y;
+    t.Month = mo;
+    t.Day = d;
+    t.Hour = h;
+    t.Minute = mi;
+    t.Second = s;
+    t.Milliseconds = ms;
     return t;
 }
 
@@ -62,17 +62,15 @@ TSystemTime Wall(int y, int mo, int d, int h, int mi, int s, int ms)
 
 // ---- civil dates -----------------------------------------------------------
 
-TEST(CivilDate, KnownDays)
-{
+TEST(CivilDate, KnownDays) {
     struct {
         int Year, Month, Day;
         int64_t Days;
         int Weekday;
     } cases[] = {
-        {1899, 12, 30, 0, 6},     {1899, 12, 29, -1, 5},   {1899, 12, 31, 1, 0},
-        {1980, 1, 1, 29221, 2},   {1970, 1, 1, 25569, 4},  {2026, 12, 8, 46364, 2},
-        {2000, 2, 29, 36585, 2},  {1, 1, 1, -693593, 1},   {9999, 12, 31, 2958465, 5},
-        {1800, 1, 1, -36522, 3},  {2049, 12, 31, 54788, 5},
+        {1899, 12, 30, 0, 6},       {1899, 12, 29, -1, 5},   {1899, 12, 31, 1, 0},     {1980, 1, 1, 29221, 2},
+        {1970, 1, 1, 25569, 4},     {2026, 12, 8, 46364, 2}, {2000, 2, 29, 36585, 2},  {1, 1, 1, -693593, 1},
+        {9999, 12, 31, 2958465, 5}, {1800, 1, 1, -36522, 3}, {2049, 12, 31, 54788, 5},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.Days, DaysFromCivil(c.Year, c.Month, c.Day)) << c.Year << "-" << c.Month << "-" << c.Day;
@@ -86,8 +84,7 @@ TEST(CivilDate, KnownDays)
     }
 }
 
-TEST(CivilDate, EveryDayFromYear1To9999RoundTrips)
-{
+TEST(CivilDate, EveryDayFromYear1To9999RoundTrips) {
     const int64_t first = DaysFromCivil(1, 1, 1);
     const int64_t last = DaysFromCivil(9999, 12, 31);
     int64_t py = 0;
@@ -108,12 +105,13 @@ TEST(CivilDate, EveryDayFromYear1To9999RoundTrips)
         const bool nextYear = y == py + 1 && m == 1 && d == 1 && pm == 12 && pd == 31;
         ASSERT_TRUE(nextDay || nextMonth || nextYear) << days;
         ASSERT_EQ((DayOfWeek(days - 1) + 1) % 7, DayOfWeek(days));
-        py = y; pm = m; pd = d;
+        py = y;
+        pm = m;
+        pd = d;
     }
 }
 
-TEST(CivilDate, Validity)
-{
+TEST(CivilDate, Validity) {
     struct {
         int64_t Year, Month, Day;
         bool Valid;
@@ -129,8 +127,7 @@ TEST(CivilDate, Validity)
 
 // ---- date-time values ------------------------------------------------------
 
-TEST(DateTimeValue, NegativeDaysCountTheTimeForward)
-{
+TEST(DateTimeValue, NegativeDaysCountTheTimeForward) {
     EXPECT_EQ(-1.25, EncodeDateTime(1899, 12, 29, 6, 0, 0, 0));
     EXPECT_EQ(0.25, EncodeDateTime(1899, 12, 30, 6, 0, 0, 0));
     EXPECT_EQ(29221.0, EncodeDateTime(1980, 1, 1, 0, 0, 0, 0));
@@ -142,8 +139,7 @@ TEST(DateTimeValue, NegativeDaysCountTheTimeForward)
     EXPECT_EQ(-1.0, FromLinearDays(-1.0L - 1.0e-30L));
 }
 
-TEST(DateTimeValue, EncodeDecodeEveryDayFromYear1To9999)
-{
+TEST(DateTimeValue, EncodeDecodeEveryDayFromYear1To9999) {
     const int64_t first = DaysFromCivil(1, 1, 1);
     const int64_t last = DaysFromCivil(9999, 12, 31);
     for (int64_t days = first; days <= last; ++days) {
@@ -152,8 +148,8 @@ TEST(DateTimeValue, EncodeDecodeEveryDayFromYear1To9999)
         CivilFromDays(days, y, m, d);
         const int64_t ms = (days * 7919 + 123457) % 86400000 + (days < 0 ? 86400000 : 0);
         const int msOfDay = static_cast<int>(ms % 86400000);
-        const TDateTime v = EncodeDateTime(y, m, d, msOfDay / 3600000, msOfDay / 60000 % 60,
-                                           msOfDay / 1000 % 60, msOfDay % 1000);
+        const TDateTime v =
+            EncodeDateTime(y, m, d, msOfDay / 3600000, msOfDay / 60000 % 60, msOfDay / 1000 % 60, msOfDay % 1000);
         ASSERT_EQ(days, static_cast<int64_t>(std::trunc(v))) << days;
         TSystemTime t;
         ASSERT_TRUE(TryDecodeDateTimeFields(v, t)) << days;
@@ -165,8 +161,7 @@ TEST(DateTimeValue, EncodeDecodeEveryDayFromYear1To9999)
     }
 }
 
-TEST(DateTimeValue, DecodeRoundsToTheMillisecond)
-{
+TEST(DateTimeValue, DecodeRoundsToTheMillisecond) {
     const double ms = 1.0 / 86400000.0;
     struct {
         double Value;
@@ -201,10 +196,14 @@ TEST(DateTimeValue, DecodeRoundsToTheMillisecond)
     }
 }
 
-TEST(DateTimeValue, ValuesThatCannotBeBrokenDownGiveZeroFields)
-{
-    const double bad[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
-                          -std::numeric_limits<double>::infinity(), 1e300, -1e300, 30000000.0, -800000.0};
+TEST(DateTimeValue, ValuesThatCannotBeBrokenDownGiveZeroFields) {
+    const double bad[] = {std::numeric_limits<double>::quiet_NaN(),
+                          std::numeric_limits<double>::infinity(),
+                          -std::numeric_limits<double>::infinity(),
+                          1e300,
+                          -1e300,
+                          30000000.0,
+                          -800000.0};
     for (double v : bad) {
         TSystemTime t;
         t.Year = 7;
@@ -218,21 +217,38 @@ TEST(DateTimeValue, ValuesThatCannotBeBrokenDownGiveZeroFields)
 
 // ---- integers, biases and zones --------------------------------------------
 
-TEST(StrictInt, Conversions)
-{
+TEST(StrictInt, Conversions) {
     struct {
         const char* Text;
         bool Ok;
         int32_t Value;
     } cases[] = {
-        {"0", true, 0},          {"007", true, 7},        {"+5", true, 5},        {"-5", true, -5},
-        {"  12", true, 12},      {"\t12", true, 12},      {" -3", true, -3},      {"-0", true, 0},
-        {"2147483647", true, 2147483647},                 {"-2147483648", true, -2147483647 - 1},
-        {"", false, 0},          {" ", false, 0},         {"+", false, 0},        {"-", false, 0},
-        {"12 ", false, 0},       {"1a", false, 0},        {"0x10", false, 0},     {"$10", false, 0},
-        {"- 5", false, 0},       {"+-1", false, 0},       {"1.5", false, 0},      {"1,5", false, 0},
-        {"2147483648", false, 0}, {"-2147483649", false, 0},
-        {"99999999999999999999999999999999", false, 0}, {"\xD9\xA3", false, 0},
+        {"0", true, 0},
+        {"007", true, 7},
+        {"+5", true, 5},
+        {"-5", true, -5},
+        {"  12", true, 12},
+        {"\t12", true, 12},
+        {" -3", true, -3},
+        {"-0", true, 0},
+        {"2147483647", true, 2147483647},
+        {"-2147483648", true, -2147483647 - 1},
+        {"", false, 0},
+        {" ", false, 0},
+        {"+", false, 0},
+        {"-", false, 0},
+        {"12 ", false, 0},
+        {"1a", false, 0},
+        {"0x10", false, 0},
+        {"$10", false, 0},
+        {"- 5", false, 0},
+        {"+-1", false, 0},
+        {"1.5", false, 0},
+        {"1,5", false, 0},
+        {"2147483648", false, 0},
+        {"-2147483649", false, 0},
+        {"99999999999999999999999999999999", false, 0},
+        {"\xD9\xA3", false, 0},
     };
     for (const auto& c : cases) {
         int32_t value = -777;
@@ -243,8 +259,7 @@ TEST(StrictInt, Conversions)
     }
 }
 
-TEST(Zones, MinutesToDays)
-{
+TEST(Zones, MinutesToDays) {
     EXPECT_EQ(0.0, MinutesToDays(0));
     EXPECT_EQ(1.0, MinutesToDays(1440));
     EXPECT_EQ(-0.125, MinutesToDays(-180));
@@ -252,43 +267,50 @@ TEST(Zones, MinutesToDays)
     EXPECT_DOUBLE_EQ(-2147483648.0 / 1440.0, MinutesToDays(-2147483647 - 1));
 }
 
-TEST(Zones, BiasToZone)
-{
+TEST(Zones, BiasToZone) {
     struct {
         int32_t Bias;
         const char* Zone;
     } cases[] = {
-        {0, "GMT"},        {-180, "+0300"},  {300, "-0500"},   {-330, "+0530"}, {1, "-0001"},
-        {-1439, "+2359"},  {60, "-0100"},    {-720, "+1200"},  {6000, "-10000"},
-        {-2147483647 - 1, "+3579139408"},
+        {0, "GMT"},       {-180, "+0300"}, {300, "-0500"},  {-330, "+0530"},  {1, "-0001"},
+        {-1439, "+2359"}, {60, "-0100"},   {-720, "+1200"}, {6000, "-10000"}, {-2147483647 - 1, "+3579139408"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.Zone, BiasToZone(c.Bias)) << c.Bias;
 }
 
-TEST(Zones, ZoneToBias)
-{
+TEST(Zones, ZoneToBias) {
     struct {
         const char* Zone;
         int32_t Bias;
     } cases[] = {
-        {"", 0},            {"GMT", 0},          {"UT", 0},            {"Z", 0},
-        {"EST", 300},       {"EDT", 240},        {"CST", 360},         {"CDT", 300},
-        {"MST", 420},       {"MDT", 360},        {"PST", 480},         {"PDT", 420},
-        {"est", 300},       {"Pdt", 420},        {"z", 0},             {"y", -720},
-        {"J", 0},           {"UTC", 0},          {"MSK", 0},           {"EST (foo)", 0},
-        {" EST", 0},        {"GMT+1", 0},
-        {"+0300", -180},    {"-0500", 300},      {"+0530", -330},      {"+0300 (MSK)", -180},
-        {"+2400", 0},       {"+0575", -375},     {"+2359", -1439},     {"-2360", 0},
-        {"+0000", 0},       {"-0000", 0},        {"+3", -180},         {"+", 0},
-        {"-", 0},           {"+ 300", -180},     {"+-0500", -50},      {"-0-1200", 12},
-        {"+-130", 0},       {"+50000", 0},       {"-600", 0},          {"+0a00", 0},
-        {"+01:00", -60},    {"+0100a", -60},     {"-0060", 60},        {"+\t300", -180},
+        {"", 0},          {"GMT", 0},
+        {"UT", 0},        {"Z", 0},
+        {"EST", 300},     {"EDT", 240},
+        {"CST", 360},     {"CDT", 300},
+        {"MST", 420},     {"MDT", 360},
+        {"PST", 480},     {"PDT", 420},
+        {"est", 300},     {"Pdt", 420},
+        {"z", 0},         {"y", -720},
+        {"J", 0},         {"UTC", 0},
+        {"MSK", 0},       {"EST (foo)", 0},
+        {" EST", 0},      {"GMT+1", 0},
+        {"+0300", -180},  {"-0500", 300},
+        {"+0530", -330},  {"+0300 (MSK)", -180},
+        {"+2400", 0},     {"+0575", -375},
+        {"+2359", -1439}, {"-2360", 0},
+        {"+0000", 0},     {"-0000", 0},
+        {"+3", -180},     {"+", 0},
+        {"-", 0},         {"+ 300", -180},
+        {"+-0500", -50},  {"-0-1200", 12},
+        {"+-130", 0},     {"+50000", 0},
+        {"-600", 0},      {"+0a00", 0},
+        {"+01:00", -60},  {"+0100a", -60},
+        {"-0060", 60},    {"+\t300", -180},
     };
     for (const auto& c : cases) EXPECT_EQ(c.Bias, ZoneToBias(c.Zone)) << '"' << c.Zone << '"';
 }
 
-TEST(Zones, MilitaryLetters)
-{
+TEST(Zones, MilitaryLetters) {
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
         int32_t want = 0;
         if (letter >= 'A' && letter <= 'I') want = 60 * (letter - 'A' + 1);
@@ -301,8 +323,7 @@ TEST(Zones, MilitaryLetters)
 
 // ---- formatting ------------------------------------------------------------
 
-TEST(FormatRfc, Texts)
-{
+TEST(FormatRfc, Texts) {
     const TDateTime moment = EncodeDateTime(2026, 12, 8, 4, 8, 43, 0);
     const TDateTime pre1900 = EncodeDateTime(1899, 12, 29, 6, 0, 0, 0);
     struct {
@@ -331,24 +352,21 @@ TEST(FormatRfc, Texts)
 
 // ---- parsing ---------------------------------------------------------------
 
-TEST(ParseRfc, ExactValueOfTheSum)
-{
+TEST(ParseRfc, ExactValueOfTheSum) {
     const long double sum = 46364.0L + static_cast<long double>(-180.0 / 60.0 / 24.0) +
                             static_cast<long double>((7 * 3600 + 8 * 60 + 43) * 1000 / 86400000.0);
     EXPECT_EQ(static_cast<double>(sum), RfcToUtc("Tue, 08 Dec 2026 07:08:43 +0300"));
     EXPECT_EQ(-1.25, RfcToUtc("29 Dec 1899 06:00:00 GMT"));
 }
 
-TEST(ParseRfc, DefaultsAndRfcToUtc)
-{
+TEST(ParseRfc, DefaultsAndRfcToUtc) {
     EXPECT_EQ(29221.0, RfcToUtc(""));
     EXPECT_EQ(29221.0, RfcToUtc("garbage"));
     EXPECT_EQ(Sentinel, ParseRfcDateTime(" \t ", Sentinel));
     EXPECT_TRUE(std::isnan(ParseRfcDateTime("x", std::numeric_limits<double>::quiet_NaN())));
 }
 
-TEST(ParseRfc, Texts)
-{
+TEST(ParseRfc, Texts) {
     const std::string pad30(30, ' ');
     const std::string pad29(29, ' ');
     struct {
@@ -441,8 +459,7 @@ TEST(ParseRfc, Texts)
     }
 }
 
-TEST(ParseRfc, FormatThenParseKeepsTheSecond1980To2049)
-{
+TEST(ParseRfc, FormatThenParseKeepsTheSecond1980To2049) {
     const char* zones[] = {"GMT", "", "+0300", "-0500", "+0530", "EST", "Z", "Y", "-2359", "+0045"};
     const long double start = 29221.0L;
     const long double end = 54789.0L;  // 1 Jan 2050
@@ -462,8 +479,7 @@ TEST(ParseRfc, FormatThenParseKeepsTheSecond1980To2049)
     EXPECT_GT(checked, 100000);
 }
 
-TEST(ParseRfc, TwoDigitYearDoesNotSurvive)
-{
+TEST(ParseRfc, TwoDigitYearDoesNotSurvive) {
     const std::string text = FormatRfcDateTime("GMT", EncodeDateTime(49, 6, 1, 12, 0, 0, 0));
     EXPECT_EQ("Tue, 01 Jun 0049 12:00:00 GMT", text);
     ExpectFields(RfcToUtc(text), {2049, 6, 1, 12, 0, 0}, text);
@@ -471,8 +487,7 @@ TEST(ParseRfc, TwoDigitYearDoesNotSurvive)
 
 // ---- the platform side -----------------------------------------------------
 
-TEST(LocalBias, ResultCodes)
-{
+TEST(LocalBias, ResultCodes) {
     struct {
         uint32_t Code;
         int32_t Want;
@@ -492,8 +507,7 @@ TEST(LocalBias, ResultCodes)
     }
 }
 
-TEST(LocalBias, NowUtcAndCurrentText)
-{
+TEST(LocalBias, NowUtcAndCurrentText) {
     struct {
         TSystemTime Local;
         uint32_t Code;
@@ -502,16 +516,29 @@ TEST(LocalBias, NowUtcAndCurrentText)
         int Milli;
         const char* Text;
     } cases[] = {
-        {Wall(2026, 12, 8, 7, 8, 43, 250), 2, -120, -60, {2026, 12, 8, 4, 8, 43}, 250,
+        {Wall(2026, 12, 8, 7, 8, 43, 250),
+         2,
+         -120,
+         -60,
+         {2026, 12, 8, 4, 8, 43},
+         250,
          "Tue, 08 Dec 2026 07:08:43 +0300"},
-        {Wall(2026, 1, 1, 1, 0, 0, 0), 1, -180, 0, {2025, 12, 31, 22, 0, 0}, 0,
-         "Thu, 01 Jan 2026 01:00:00 +0300"},
-        {Wall(2026, 7, 4, 20, 30, 15, 999), 2, 300, -60, {2026, 7, 5, 0, 30, 15}, 999,
+        {Wall(2026, 1, 1, 1, 0, 0, 0), 1, -180, 0, {2025, 12, 31, 22, 0, 0}, 0, "Thu, 01 Jan 2026 01:00:00 +0300"},
+        {Wall(2026, 7, 4, 20, 30, 15, 999),
+         2,
+         300,
+         -60,
+         {2026, 7, 5, 0, 30, 15},
+         999,
          "Sat, 04 Jul 2026 20:30:15 -0400"},
-        {Wall(2026, 7, 4, 20, 30, 15, 0), 0xFFFFFFFF, 300, -60, {2026, 7, 4, 20, 30, 15}, 0,
+        {Wall(2026, 7, 4, 20, 30, 15, 0),
+         0xFFFFFFFF,
+         300,
+         -60,
+         {2026, 7, 4, 20, 30, 15},
+         0,
          "Sat, 04 Jul 2026 20:30:15 GMT"},
-        {Wall(1899, 12, 29, 23, 0, 0, 0), 0, -120, 0, {1899, 12, 29, 21, 0, 0}, 0,
-         "Fri, 29 Dec 1899 23:00:00 +0200"},
+        {Wall(1899, 12, 29, 23, 0, 0, 0), 0, -120, 0, {1899, 12, 29, 21, 0, 0}, 0, "Fri, 29 Dec 1899 23:00:00 +0200"},
     };
     for (const auto& c : cases) {
         TFakeClock clock;
@@ -532,11 +559,9 @@ TEST(LocalBias, NowUtcAndCurrentText)
     }
 }
 
-TEST(LocalBias, ImpossibleWallClockGivesTheDefault)
-{
-    const TSystemTime bad[] = {Wall(0, 0, 0, 0, 0, 0, 0), Wall(2026, 13, 1, 0, 0, 0, 0),
-                               Wall(2026, 2, 30, 0, 0, 0, 0), Wall(2026, 1, 1, 24, 0, 0, 0),
-                               Wall(2026, 1, 1, 0, 0, 0, 1000)};
+TEST(LocalBias, ImpossibleWallClockGivesTheDefault) {
+    const TSystemTime bad[] = {Wall(0, 0, 0, 0, 0, 0, 0), Wall(2026, 13, 1, 0, 0, 0, 0), Wall(2026, 2, 30, 0, 0, 0, 0),
+                               Wall(2026, 1, 1, 24, 0, 0, 0), Wall(2026, 1, 1, 0, 0, 0, 1000)};
     for (const TSystemTime& local : bad) {
         TFakeClock clock;
         clock.Local = local;
@@ -554,8 +579,7 @@ const std::string DatesPath = std::string(VEK_DATA_DIR) + "/mail/dates.txt";
 
 }  // namespace
 
-TEST(RealDates, ParsedValuesSurviveFormattingInGmt)
-{
+TEST(RealDates, ParsedValuesSurviveFormattingInGmt) {
     const std::vector<std::string> lines = ReadLines(DatesPath);
     REQUIRE_DATA_LINES(lines, DatesPath);
     const double none = std::numeric_limits<double>::quiet_NaN();
@@ -577,8 +601,7 @@ TEST(RealDates, ParsedValuesSurviveFormattingInGmt)
 }
 
 // Canonical lines checked against the C library's own UTC arithmetic.
-TEST(RealDates, CanonicalLinesMatchAnIndependentComputation)
-{
+TEST(RealDates, CanonicalLinesMatchAnIndependentComputation) {
     const std::vector<std::string> lines = ReadLines(DatesPath);
     REQUIRE_DATA_LINES(lines, DatesPath);
     const std::regex canonical(
@@ -614,8 +637,7 @@ TEST(RealDates, CanonicalLinesMatchAnIndependentComputation)
     EXPECT_GT(checked, 1000);
 }
 
-TEST(RealDates, HandCheckedLines)
-{
+TEST(RealDates, HandCheckedLines) {
     const std::vector<std::string> lines = ReadLines(DatesPath);
     REQUIRE_DATA_LINES(lines, DatesPath);
     struct {

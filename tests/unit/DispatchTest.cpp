@@ -22,7 +22,10 @@ public:
         if (Throw) throw std::runtime_error("handler failed");
         return Answer;
     }
-    std::string CurrentDateTime() override { Seen.push_back("now"); return "Tue, 08 Dec 2026 07:08:43 +0300"; }
+    std::string CurrentDateTime() override {
+        Seen.push_back("now");
+        return "Tue, 08 Dec 2026 07:08:43 +0300";
+    }
     std::string Swatch(const std::string& t) override { return Note("swatch[" + t + "]"); }
     std::string SysInfo(const std::string& p) override { return Note("sysinfo[" + p + "]"); }
     std::string PVer(const std::string& f, const std::string& p) override { return Note("pver[" + f + "|" + p + "]"); }
@@ -37,8 +40,8 @@ struct TCall {
     int32_t Code = 0;
 
     TCall(const std::string& name, std::vector<std::string> args, int32_t nameLength = -1) : Args(std::move(args)) {
-        Code = ExecMacro(name.data(), nameLength < 0 ? static_cast<int32_t>(name.size()) : nameLength, &Result,
-                         &Args, Handlers);
+        Code = ExecMacro(name.data(), nameLength < 0 ? static_cast<int32_t>(name.size()) : nameLength, &Result, &Args,
+                         Handlers);
     }
 };
 
@@ -72,7 +75,10 @@ TEST(CopyToHostBuffer, AnUnwritableBufferYieldsZeroAndIsNotTouched) {
     size_t asked = 0;
     static size_t* askedPtr;
     askedPtr = &asked;
-    auto refuse = [](void*, size_t n) noexcept { *askedPtr = n; return false; };
+    auto refuse = [](void*, size_t n) noexcept {
+        *askedPtr = n;
+        return false;
+    };
     EXPECT_EQ(CopyToHostBuffer("vek Diveri", buffer, 16, refuse), 0);
     EXPECT_EQ(asked, 10u) << "only the bytes to be written are probed";
     EXPECT_EQ(buffer[0], 0);
@@ -84,11 +90,21 @@ TEST(ExecMacro, NamesFoldOnlyAsciiLetters) {
         int32_t Length;
         int32_t Code;
     } rows[] = {
-        {"pver", -1, MacroHandled},        {"Pver", -1, MacroHandled},   {"PVER", -1, MacroHandled},
-        {"pVeR", -1, MacroHandled},        {"PVER ", -1, MacroUnknown},  {"PVER", 3, MacroUnknown},
-        {"vekMacroVersion", -1, MacroHandled}, {"SysInfo", -1, MacroHandled}, {"city", -1, MacroHandled},
-        {"fido", -1, MacroHandled},        {"swatch", -1, MacroHandled}, {"SWATCH2", -1, MacroUnknown},
-        {"\xF0VER", -1, MacroUnknown},     {"PVE\xD2", -1, MacroUnknown}, {"", -1, MacroUnknown},
+        {"pver", -1, MacroHandled},
+        {"Pver", -1, MacroHandled},
+        {"PVER", -1, MacroHandled},
+        {"pVeR", -1, MacroHandled},
+        {"PVER ", -1, MacroUnknown},
+        {"PVER", 3, MacroUnknown},
+        {"vekMacroVersion", -1, MacroHandled},
+        {"SysInfo", -1, MacroHandled},
+        {"city", -1, MacroHandled},
+        {"fido", -1, MacroHandled},
+        {"swatch", -1, MacroHandled},
+        {"SWATCH2", -1, MacroUnknown},
+        {"\xF0VER", -1, MacroUnknown},
+        {"PVE\xD2", -1, MacroUnknown},
+        {"", -1, MacroUnknown},
     };
     for (const Row& row : rows) {
         TCall call(row.Name, {"C:\\x.exe"}, row.Length);
@@ -138,8 +154,11 @@ TEST(ExecMacro, ReadsArgumentsAsEachMacroAsks) {
         {"SYSINFO", {}, {"count"}, {"sysinfo[]"}, "answer"},
         {"SYSINFO", {"#wn", "x"}, {"count", "len 0", "copy 0 3"}, {"sysinfo[#wn]"}, "answer"},
         {"PVER", {"a.exe"}, {"count", "len 0", "copy 0 5", "count"}, {"pver[a.exe|]"}, "answer"},
-        {"PVER", {"a.exe", "#vma"}, {"count", "len 0", "copy 0 5", "count", "len 1", "copy 1 5"},
-         {"pver[a.exe|#vma]"}, "answer"},
+        {"PVER",
+         {"a.exe", "#vma"},
+         {"count", "len 0", "copy 0 5", "count", "len 1", "copy 1 5"},
+         {"pver[a.exe|#vma]"},
+         "answer"},
         {"PVER", {"a.exe", "#vma", "z"}, {"count", "len 0", "copy 0 5", "count"}, {"pver[a.exe|]"}, "answer"},
         {"PVER", {"", "#vma"}, {"count", "len 0", "copy 0 0", "count", "len 1", "copy 1 4"}, {}, "<none>"},
         {"PVER", {}, {"count", "count"}, {}, "<none>"},
@@ -193,10 +212,10 @@ TEST(ExecMacro, AHostThatOverstatesOrUnderstatesLengthsIsClamped) {
         int32_t LengthSkew, CopySkew;
         std::string Seen;
     } rows[] = {
-        {0, 1000, "fido[abc]"},     // claims to have copied more than it was given
-        {0, -50, "fido[]"},         // negative copy count
-        {-10, 0, "fido[]"},         // negative length: nothing to read
-        {5, 0, "fido[abc]"},        // longer length than the text it then copies
+        {0, 1000, "fido[abc]"},  // claims to have copied more than it was given
+        {0, -50, "fido[]"},  // negative copy count
+        {-10, 0, "fido[]"},  // negative length: nothing to read
+        {5, 0, "fido[abc]"},  // longer length than the text it then copies
     };
     for (const Row& row : rows) {
         TRecordingHandlers handlers;
@@ -231,10 +250,9 @@ TEST(ExecMacro, ALengthThatCannotBeHeldGivesNoneAndCallsNoHandler) {
             TFakeProvider result, provider(row.Args);
             provider.LengthSkew = length - static_cast<int32_t>(row.Args[row.Lying].size());
             provider.SkewOnly = static_cast<int>(row.Lying);
-            const std::string label = row.Macro + " argument " + std::to_string(row.Lying) + " length " +
-                                      std::to_string(length);
-            EXPECT_EQ(ExecMacro(row.Macro.data(), static_cast<int32_t>(row.Macro.size()), &result, &provider,
-                                handlers),
+            const std::string label =
+                row.Macro + " argument " + std::to_string(row.Lying) + " length " + std::to_string(length);
+            EXPECT_EQ(ExecMacro(row.Macro.data(), static_cast<int32_t>(row.Macro.size()), &result, &provider, handlers),
                       MacroHandled)
                 << label;
             EXPECT_TRUE(handlers.Seen.empty()) << label;

@@ -36,8 +36,8 @@ TEST(HotFix, DescriptionFromTheFirstNonEmptyValue) {
     r.Key(std::string(Updates) + "\\KB5").DWord("", 1).Raw("Description", RegTypeBinary, "bin").Text("Type", "t");
     r.Key(std::string(Updates) + "\\KB6").Text("Description", "exp", RegTypeExpandString);
     r.Key(std::string(Updates) + "\\KB7").Text("Description", std::string("a\0b", 3));
-    EXPECT_EQ(Lines(r), (TLines{"KB123456=Security Update", "KB2=", "KB3=note", "KB4=fix", "KB5=t", "KB6=exp",
-                                "KB7=a"}));
+    EXPECT_EQ(Lines(r),
+              (TLines{"KB123456=Security Update", "KB2=", "KB3=note", "KB4=fix", "KB5=t", "KB6=exp", "KB7=a"}));
 }
 
 TEST(HotFix, DepthFirstLeavesSkipWordsAndUnopenedKeys) {

@@ -61,7 +61,9 @@ TEST(IniSection, DerivesWhatAReadByKeyGives) {
     };
     const std::vector<TCase> cases = {
         {"plain lines", {"2:5020=Moscow", "2:5030=St. Petersburg"}, {"2:5020=Moscow", "2:5030=St. Petersburg"}},
-        {"one pair of quotes goes", {"a=\"Quoted\"", "b='Single'", "c=\"Mixed'", "d=\"\""}, {"a=Quoted", "b=Single", "c=\"Mixed'", "d="}},
+        {"one pair of quotes goes",
+         {"a=\"Quoted\"", "b='Single'", "c=\"Mixed'", "d=\"\""},
+         {"a=Quoted", "b=Single", "c=\"Mixed'", "d="}},
         {"a name met again gives its first value", {"a=1", "A=2", "b=3"}, {"a=1", "A=1", "b=3"}},
         {"lines without = are no keys", {"2:5020", "2=Europe"}, {"2=Europe"}},
         {"bytes above 127", {"\xC4rger=\xE4", "\xE4rger=x"}, {"\xC4rger=\xE4", "\xE4rger=\xE4"}},
@@ -82,7 +84,8 @@ TEST(IniSection, DerivesWhatAReadByKeyGives) {
 
 TEST(IniSection, AsksThePlatformOnlyForAFewProbesOfALargeSection) {
     TScriptedProfile profile;
-    for (int i = 0; i < 1000; ++i) profile.SectionLines.push_back("2:" + std::to_string(i) + "=City " + std::to_string(i));
+    for (int i = 0; i < 1000; ++i)
+        profile.SectionLines.push_back("2:" + std::to_string(i) + "=City " + std::to_string(i));
     const TSectionLines read = Read(profile);
     EXPECT_EQ(read.Lines.size(), 1000u);
     EXPECT_EQ(read.KeysReadSingly, 0u);

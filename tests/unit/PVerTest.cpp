@@ -12,7 +12,7 @@ TVersionInfo Sample() {
     info.ProductVersionMS = (1u << 16) | 2u;
     info.ProductVersionLS = (3u << 16) | 65535u;
     info.TranslationKey = "041904E3";
-    const char* values[VersionValueCount] = {"Maker #vepn", "Desc", "9.9", "int", "(c)",
+    const char* values[VersionValueCount] = {"Maker #vepn", "Desc",     "9.9",  "int", "(c)",
                                              "tm",          "orig.exe", "Prod", "1.2", "note"};
     for (int i = 0; i < VersionValueCount; ++i) info.StringValues[i] = values[i];
     return info;

@@ -85,7 +85,8 @@ TEST(Readme, NamesEveryMacroTokenAndDefaultPattern) {
     EXPECT_EQ(count, 6u);
     for (const TPatternMacro& macro : PatternMacros()) {
         EXPECT_FALSE(macro.Tokens.empty()) << macro.Macro;
-        for (const std::string& token : macro.Tokens) EXPECT_TRUE(MentionsToken(text, token)) << macro.Macro << " " << token;
+        for (const std::string& token : macro.Tokens)
+            EXPECT_TRUE(MentionsToken(text, token)) << macro.Macro << " " << token;
         for (const std::string& pattern : macro.DefaultPatterns)
             EXPECT_NE(text.find(pattern), std::string::npos) << macro.Macro << " " << pattern;
     }
@@ -95,7 +96,8 @@ TEST(Readme, TellsTheVersionOfTheResourceAndTheTextsTheUserSees) {
     std::smatch version;
     const std::string rc = ReadSource("src/plugin/TBPvekMacro.rc");
     ASSERT_TRUE(std::regex_search(rc, version, std::regex("FILEVERSION (\\d+),(\\d+),(\\d+),(\\d+)")));
-    const std::string dotted = version[1].str() + "." + version[2].str() + "." + version[3].str() + "." + version[4].str();
+    const std::string dotted =
+        version[1].str() + "." + version[2].str() + "." + version[3].str() + "." + version[4].str();
     const std::string& text = Manual();
     EXPECT_NE(text.find("version " + dotted), std::string::npos) << dotted;
     // The usage box and the info page send the user here, and name these.

@@ -7,8 +7,7 @@
 
 #include "datetime/DateTime.h"
 
-TEST(Swatch, Texts)
-{
+TEST(Swatch, Texts) {
     struct {
         const char* Text;
         const char* Beats;
@@ -38,8 +37,7 @@ TEST(Swatch, Texts)
 }
 
 // Every second of a day against whole-number arithmetic; the date never matters.
-TEST(Swatch, EverySecondOfTheDay)
-{
+TEST(Swatch, EverySecondOfTheDay) {
     const char* dates[] = {"08 Dec 2026", "29 Feb 2000", "01 Jan 1980"};
     for (int second = 0; second < 86400; ++second) {
         const long long ms = (second + 3600) * 1000LL % 86400000;
@@ -47,15 +45,14 @@ TEST(Swatch, EverySecondOfTheDay)
         std::snprintf(want, sizeof want, "@%03lld", ms / 86400);
         for (const char* date : dates) {
             char text[64];
-            std::snprintf(text, sizeof text, "%s %02d:%02d:%02d GMT", date, second / 3600,
-                          second / 60 % 60, second % 60);
+            std::snprintf(text, sizeof text, "%s %02d:%02d:%02d GMT", date, second / 3600, second / 60 % 60,
+                          second % 60);
             ASSERT_EQ(want, FormatSwatchTime(text)) << text;
         }
     }
 }
 
-TEST(Swatch, SameMomentInAnyZone)
-{
+TEST(Swatch, SameMomentInAnyZone) {
     const TDateTime moment = EncodeDateTime(2026, 12, 8, 4, 8, 43, 0);
     const char* zones[] = {"GMT", "+0300", "-0500", "+0530", "EST", "Y", "A", "-2359", "+2359"};
     for (const char* zone : zones) EXPECT_EQ("@214", FormatSwatchTime(FormatRfcDateTime(zone, moment))) << zone;

@@ -75,7 +75,8 @@ TEST(SysInfoSources, WholePatternOverPlatformReadings) {
     rig.Registry.Key("SOFTWARE\\Microsoft\\Updates\\b");
     rig.Registry.Key("SOFTWARE\\Microsoft\\Updates\\A").Text("", "x");
     rig.Clock.Now = {1971, 1, 5, 2, 3, 4, 5, 0};  // 2 days 3:04:05 after the install
-    EXPECT_EQ(ExpandSysInfo("", rig.Sources), "Windows XP Professional/5.1 build 2600 Service Pack 3 (1 days 1:1:1) on Multi  ");
+    EXPECT_EQ(ExpandSysInfo("", rig.Sources),
+              "Windows XP Professional/5.1 build 2600 Service Pack 3 (1 days 1:1:1) on Multi  ");
     EXPECT_EQ(ExpandSysInfo("#hfc #hfl", rig.Sources), "2 [1]: A - x\r\n[2]: B - ");
     EXPECT_GT(rig.Platform.SortKeys, 0);
     EXPECT_EQ(ExpandSysInfo("#ido", rig.Sources), "01/01/1971");

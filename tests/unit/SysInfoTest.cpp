@@ -13,8 +13,7 @@ public:
     TUptime Uptime;
     TCPU Cpu;
     THotFix Fixes;
-    int WinVerCalls = 0, UptimeCalls = 0, CpuCalls = 0, HotFixCalls = 0, DateCalls = 0, AgeCalls = 0,
-        VersionCalls = 0;
+    int WinVerCalls = 0, UptimeCalls = 0, CpuCalls = 0, HotFixCalls = 0, DateCalls = 0, AgeCalls = 0, VersionCalls = 0;
     bool UptimeAskedForNT = false;
     std::string Selectors;
 
@@ -67,7 +66,8 @@ public:
 
 TEST(SysInfo, DefaultPatternOnDesktopWindows) {
     TCountingSources sources;
-    const std::string expected = "Windows XP Professional/5.1 build 2600 Service Pack 2 (3 days 4:5:6) on Solo Maker Chip";
+    const std::string expected =
+        "Windows XP Professional/5.1 build 2600 Service Pack 2 (3 days 4:5:6) on Solo Maker Chip";
     EXPECT_EQ(ExpandSysInfo("", sources), expected);
     EXPECT_EQ(sources.Calls(), "1110000");
     EXPECT_TRUE(sources.UptimeAskedForNT);
@@ -195,7 +195,7 @@ TEST(SysInfo, InstallDateSelector) {
 
 TEST(SysInfo, InsertedTextIsSearchedByLaterTokensOnly) {
     TCountingSources sources;
-    sources.Windows.Name = "#wn #wai";            // #wn is done; #wai comes later
+    sources.Windows.Name = "#wn #wai";  // #wn is done; #wai comes later
     // Later tokens, but the pattern asked for neither: they become empty.
     sources.Fixes.List = "[1]: KB1 - #id #siv #wn";
     EXPECT_EQ(ExpandSysInfo("#wn|#hfl", sources), "#wn Professional|[1]: KB1 -   #wn");
@@ -206,9 +206,8 @@ TEST(SysInfo, InsertedTextIsSearchedByLaterTokensOnly) {
 }
 
 TEST(SysInfo, CountWords) {
-    const std::pair<int, const char*> rows[] = {{0, "Multi"}, {1, "Solo"},  {2, "Dual"},  {3, "Trio"},
-                                                {4, "Quadro"}, {5, "Penta"}, {6, "Sexta"}, {7, "Multi"},
-                                                {8, "Multi"},  {255, "Multi"}};
+    const std::pair<int, const char*> rows[] = {{0, "Multi"}, {1, "Solo"},  {2, "Dual"},  {3, "Trio"},  {4, "Quadro"},
+                                                {5, "Penta"}, {6, "Sexta"}, {7, "Multi"}, {8, "Multi"}, {255, "Multi"}};
     for (const auto& row : rows) {
         TCountingSources sources;
         sources.Cpu.ProcessorCount = static_cast<uint8_t>(row.first);
@@ -258,10 +257,14 @@ TEST(SysInfoReplace, OnePassEqualsTheOrderedPasses) {
         const bool hashes = round % 4 == 0;
         for (std::string& value : values) {
             const int kind = static_cast<int>(random() % 6);
-            if (kind == 0) value = "";
-            else if (kind == 1 && hashes) value = SysInfoTokens[random() % SysInfoTokenCount];
-            else if (kind == 2 && hashes) value = "#";
-            else value = std::string(1 + random() % 3, static_cast<char>('a' + random() % 26));
+            if (kind == 0)
+                value = "";
+            else if (kind == 1 && hashes)
+                value = SysInfoTokens[random() % SysInfoTokenCount];
+            else if (kind == 2 && hashes)
+                value = "#";
+            else
+                value = std::string(1 + random() % 3, static_cast<char>('a' + random() % 26));
         }
         std::string pattern;
         for (int n = static_cast<int>(random() % 12); n > 0; --n)

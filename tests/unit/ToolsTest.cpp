@@ -9,8 +9,7 @@
 #include <vector>
 #include "support/DataLines.h"
 
-TEST(TrimBlanks, OnlySpacesAndTabs)
-{
+TEST(TrimBlanks, OnlySpacesAndTabs) {
     struct {
         std::string Text, Want;
     } cases[] = {
@@ -28,16 +27,14 @@ TEST(TrimBlanks, OnlySpacesAndTabs)
     for (const auto& c : cases) EXPECT_EQ(c.Want, TrimBlanks(c.Text)) << '"' << c.Text << '"';
 }
 
-TEST(FtnAddress, GatewaySuffix)
-{
+TEST(FtnAddress, GatewaySuffix) {
     const std::string suffix = FidoGatewaySuffix;
     EXPECT_EQ(12u, suffix.size());
     EXPECT_EQ('.', suffix[0]);
     for (char c : suffix) EXPECT_FALSE(c >= 'A' && c <= 'Z');
 }
 
-TEST(FtnAddress, Texts)
-{
+TEST(FtnAddress, Texts) {
     const std::string S = FidoGatewaySuffix;
     struct {
         std::string Text, Want;
@@ -75,8 +72,7 @@ TEST(FtnAddress, Texts)
 }
 
 // Every well-formed gateway address in real headers, read with a pattern.
-TEST(FtnAddress, RealGatewayAddresses)
-{
+TEST(FtnAddress, RealGatewayAddresses) {
     const std::string path = std::string(VEK_DATA_DIR) + "/mail/fidonet.txt";
     const std::vector<std::string> lines = ReadLines(path);
     REQUIRE_DATA_LINES(lines, path);
@@ -100,8 +96,7 @@ TEST(FtnAddress, RealGatewayAddresses)
     EXPECT_GT(checked, 120);
 }
 
-TEST(FtnAddress, RealHandCheckedLines)
-{
+TEST(FtnAddress, RealHandCheckedLines) {
     const std::string path = std::string(VEK_DATA_DIR) + "/mail/fidonet.txt";
     const std::vector<std::string> lines = ReadLines(path);
     REQUIRE_DATA_LINES(lines, path);

@@ -24,8 +24,8 @@ TEST(Uptime, SplitsSecondsIntoDaysHoursMinutesSeconds) {
     struct Row {
         uint32_t Seconds;
         const char* Text;
-    } rows[] = {{0, "0 0:0:0"},        {59, "0 0:0:59"},          {90061, "1 1:1:1"},
-                {86399, "0 23:59:59"}, {86400, "1 0:0:0"},        {4294967295u, "49710 6:28:15"}};
+    } rows[] = {{0, "0 0:0:0"},        {59, "0 0:0:59"},   {90061, "1 1:1:1"},
+                {86399, "0 23:59:59"}, {86400, "1 0:0:0"}, {4294967295u, "49710 6:28:15"}};
     for (const Row& row : rows) EXPECT_EQ(Text(SplitUptime(row.Seconds)), row.Text) << row.Seconds;
 }
 
@@ -45,10 +45,28 @@ TEST(Uptime, PerformanceCounterOnNtAndTickCountElsewhere) {
         {true, Counter(true, 1, (int64_t(1) << 32) + 90061), "1 1:1:1"},
         {true, Counter(true, 1, INT64_MAX), "49710 6:28:15"},
         {false, Counter(true, 1000, 1), "1 10:17:36"},
-        {false, [] { TUptimeReading r; r.TickCount = 90061999; return r; }(), "1 1:1:1"},
+        {false,
+         [] {
+             TUptimeReading r;
+             r.TickCount = 90061999;
+             return r;
+         }(),
+         "1 1:1:1"},
         // The tick count wraps after 4294967295 ms, and the uptime with it.
-        {false, [] { TUptimeReading r; r.TickCount = 4294967295u; return r; }(), "49 17:2:47"},
-        {false, [] { TUptimeReading r; r.TickCount = 999; return r; }(), "0 0:0:0"},
+        {false,
+         [] {
+             TUptimeReading r;
+             r.TickCount = 4294967295u;
+             return r;
+         }(),
+         "49 17:2:47"},
+        {false,
+         [] {
+             TUptimeReading r;
+             r.TickCount = 999;
+             return r;
+         }(),
+         "0 0:0:0"},
     };
     for (const Row& row : rows) EXPECT_EQ(Text(UptimeOf(row.IsNT, row.Reading)), row.Text) << row.Text;
 }
@@ -162,8 +180,8 @@ TEST(InstallDate, RegistryValuesOfBothFamilies) {
         std::function<void(TFakeRegistry&)> Setup;
         std::optional<TDateTime> Date;
     } rows[] = {
-        {"NT first install", 5, [](auto& r) { r.Key(NtKey).DWord("FirstInstallDateTime", 86400).DWord("InstallDate", 0); },
-         25570.0},
+        {"NT first install", 5,
+         [](auto& r) { r.Key(NtKey).DWord("FirstInstallDateTime", 86400).DWord("InstallDate", 0); }, 25570.0},
         {"NT install date 0", 6, [](auto& r) { r.Key(NtKey).DWord("InstallDate", 0); }, 25569.0},
         {"NT negative seconds", 2, [](auto& r) { r.Key(NtKey).DWord("InstallDate", 0xFFFEAE80u); }, 25568.0},
         {"NT first not a DWORD", 4,
@@ -183,11 +201,13 @@ TEST(InstallDate, RegistryValuesOfBothFamilies) {
              r.Key(W9xKey).Raw("FirstInstallDateTime", RegTypeBinary, packed2001 + "x").DWord("InstallDate", 0);
          },
          25569.0},
-        {"9x not binary", 1,
-         [&](auto& r) { r.Key(W9xKey).Raw("FirstInstallDateTime", RegTypeString, packed2001); }, std::nullopt},
+        {"9x not binary", 1, [&](auto& r) { r.Key(W9xKey).Raw("FirstInstallDateTime", RegTypeString, packed2001); },
+         std::nullopt},
         {"9x invalid date", 1,
          [](auto& r) {
-             r.Key(W9xKey).Raw("FirstInstallDateTime", RegTypeBinary, std::string("\0\0\0\0", 4)).DWord("InstallDate", 86400);
+             r.Key(W9xKey)
+                 .Raw("FirstInstallDateTime", RegTypeBinary, std::string("\0\0\0\0", 4))
+                 .DWord("InstallDate", 86400);
          },
          25570.0},
         {"no key", 5, [](auto&) {}, std::nullopt},

@@ -210,15 +210,24 @@ public:
         if (b >= 0xC0 && b <= 0xDE && b != 0xD7) return static_cast<char>(b + 32);
         if (b >= 0xE0 && b <= 0xFE && b != 0xF7) return static_cast<char>(b - 32);
         switch (b) {
-        case 0x8A: return '\x9A';
-        case 0x9A: return '\x8A';
-        case 0x8C: return '\x9C';
-        case 0x9C: return '\x8C';
-        case 0x8E: return '\x9E';
-        case 0x9E: return '\x8E';
-        case 0x9F: return '\xFF';
-        case 0xFF: return '\x9F';
-        default: return c;
+        case 0x8A:
+            return '\x9A';
+        case 0x9A:
+            return '\x8A';
+        case 0x8C:
+            return '\x9C';
+        case 0x9C:
+            return '\x8C';
+        case 0x8E:
+            return '\x9E';
+        case 0x9E:
+            return '\x8E';
+        case 0x9F:
+            return '\xFF';
+        case 0xFF:
+            return '\x9F';
+        default:
+            return c;
         }
     }
 
@@ -236,9 +245,12 @@ public:
 
     std::string LineEnd() {
         switch (Mode) {
-        case 0: return "\r\n";
-        case 1: return "\n";
-        default: return std::vector<std::string>{"\r\n", "\n", "\r", "\r\n\r\n", "\n\r"}[Below(5)];
+        case 0:
+            return "\r\n";
+        case 1:
+            return "\n";
+        default:
+            return std::vector<std::string>{"\r\n", "\n", "\r", "\r\n\r\n", "\n\r"}[Below(5)];
         }
     }
 
@@ -252,18 +264,42 @@ public:
             if (Pool.size() < 400) Pool.push_back(key);
             std::string value = Value();
             switch (Below(16)) {
-            case 0: text += Blanks() + key + Blanks(); break;
-            case 1: text += ";" + key + "=" + value; break;
-            case 2: text += Blanks() + key + Blanks() + "=" + Blanks(); break;
-            case 3: text += key + "=\"" + value + "\""; break;
-            case 4: text += key + "='" + value + "'"; break;
-            case 5: text += key + "=\"" + value + "'"; break;
-            case 6: text += key + "=" + std::string(1, "\"'"[Below(2)]); break;
-            case 7: text += Blanks() + "=" + value; break;
-            case 8: text += Blanks(); break;
-            case 9: text += "[" + key + "=" + value; break;
-            case 10: text += key + "=" + value + std::string(1, '\0') + Value(); break;
-            default: text += Blanks() + key + Blanks() + "=" + Blanks() + value + Blanks(); break;
+            case 0:
+                text += Blanks() + key + Blanks();
+                break;
+            case 1:
+                text += ";" + key + "=" + value;
+                break;
+            case 2:
+                text += Blanks() + key + Blanks() + "=" + Blanks();
+                break;
+            case 3:
+                text += key + "=\"" + value + "\"";
+                break;
+            case 4:
+                text += key + "='" + value + "'";
+                break;
+            case 5:
+                text += key + "=\"" + value + "'";
+                break;
+            case 6:
+                text += key + "=" + std::string(1, "\"'"[Below(2)]);
+                break;
+            case 7:
+                text += Blanks() + "=" + value;
+                break;
+            case 8:
+                text += Blanks();
+                break;
+            case 9:
+                text += "[" + key + "=" + value;
+                break;
+            case 10:
+                text += key + "=" + value + std::string(1, '\0') + Value();
+                break;
+            default:
+                text += Blanks() + key + Blanks() + "=" + Blanks() + value + Blanks();
+                break;
             }
             text += LineEnd();
         }
@@ -384,8 +420,9 @@ TEST(CityDiff, HandMadeAwkwardFilesReadAlike) {
         "[City]\nk=v\n=first empty\n=second empty\nafter=kept\nAFTER=shadowed\n\xC4=upper\n\xE4=lower\n"
         "\x9F=Y\n\xFF=y\n\xDF=sharp\nss=double\n",
         "[City]\rk=v\rx\x0b=vt\r\x1a y \x1a=sub\r[no end=bracket\r[Other]\rk=no\r",
-        "[City]\r\n" + std::string(100000, 'k') + "=" + std::string(200000, 'v') + "\r\nshort=" +
-            std::string(65533, 'w') + "\r\nq=\"" + std::string(1021, 'x') + "\"\r\nr=\"" + std::string(1022, 'x') + "\"\r\n",
+        "[City]\r\n" + std::string(100000, 'k') + "=" + std::string(200000, 'v') +
+            "\r\nshort=" + std::string(65533, 'w') + "\r\nq=\"" + std::string(1021, 'x') + "\"\r\nr=\"" +
+            std::string(1022, 'x') + "\"\r\n",
         "",
         "no section at all\r\nk=v\r\n",
         "[City]\r\n",
@@ -442,8 +479,8 @@ TEST(CityDiff, BinaryFilesReadAlikeWithoutHarm) {
         for (char& c : bytes) c = i % 2 ? static_cast<char>(random()) : textish[random() % (sizeof textish - 1)];
         // Bytes after a UTF-16 mark read as UTF-16, header included.
         // The first key has a name, or the plain reading would see no keys at all.
-        const std::string header = i >= 4 ? std::string("\xFF\xFE[\0C\0i\0t\0y\0]\0\r\0\n\0k\0=\0v\0\r\0\n\0", 28)
-                                          : "[City]\r\nk=v\r\n";
+        const std::string header =
+            i >= 4 ? std::string("\xFF\xFE[\0C\0i\0t\0y\0]\0\r\0\n\0k\0=\0v\0\r\0\n\0", 28) : "[City]\r\nk=v\r\n";
         const std::string path = dir.Path + "binary" + std::to_string(i) + ".bin";
         WriteBytes(path, header + bytes);
         SetWriteTime(path, Shifted(WriteTime(path), -3600));
@@ -458,8 +495,9 @@ TEST(CityDiff, BinaryFilesReadAlikeWithoutHarm) {
 }
 
 std::vector<std::string> SampleTexts(TIniGenerator& generator, size_t count) {
-    std::vector<std::string> texts = {"", "a", "A", "a-b", "ab", "a'b", "-", "'", "\xAD", "a\xAD", "ss", "\xDF",
-                                      "ae", "\xE6", "2:5020", "2:5020/1", "2.5020", "\xC4", "\xE4", "a=b", "a b"};
+    std::vector<std::string> texts = {"",       "a",        "A",      "a-b",  "ab",   "a'b", "-",
+                                      "'",      "\xAD",     "a\xAD",  "ss",   "\xDF", "ae",  "\xE6",
+                                      "2:5020", "2:5020/1", "2.5020", "\xC4", "\xE4", "a=b", "a b"};
     while (texts.size() < count) {
         std::string text;
         const size_t length = generator.Below(8);
@@ -482,8 +520,8 @@ TEST(CityDiff, SortKeysOrderAndEqualLikeCompareString) {
         const int byKey = keys[a] < keys[b] ? -1 : keys[b] < keys[a] ? 1 : 0;
         const int byCompare = (Compare(texts[a], texts[b]) > 0) - (Compare(texts[a], texts[b]) < 0);
         if (byKey != byCompare && ++mismatches <= 5)
-            ADD_FAILURE() << "[" << Shown(texts[a]) << "] vs [" << Shown(texts[b]) << "]: key " << byKey
-                          << ", compare " << byCompare;
+            ADD_FAILURE() << "[" << Shown(texts[a]) << "] vs [" << Shown(texts[b]) << "]: key " << byKey << ", compare "
+                          << byCompare;
     }
     EXPECT_EQ(mismatches, 0);
 
@@ -632,7 +670,11 @@ TEST_F(CityOnDisk, BadFilesAndArgumentsDoNoHarm) {
         {ftn, "Moscow"},
         {std::string(1 << 20, 'x') + "@d.t", "Somewhere"},
         // A soft hyphen weighs nothing where the code page has one.
-        {std::string(1 << 19, '\xAD') + "2:5020", Compare("\xAD" "2:5020", "2:5020") == 0 ? "Moscow" : ""},
+        {std::string(1 << 19, '\xAD') + "2:5020", Compare("\xAD"
+                                                          "2:5020",
+                                                          "2:5020") == 0
+                                                      ? "Moscow"
+                                                      : ""},
     };
     for (const TRow& row : rows) EXPECT_EQ(lookup.LookupCity(row.Address), row.City) << Shown(row.Address);
     EXPECT_EQ(lookup.Files().Count(), 6u);

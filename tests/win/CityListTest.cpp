@@ -126,10 +126,13 @@ TEST_F(CityListE2E, QuotesEqualsSignsPointsAndHighBytesComeBackExactly) {
                    ",1,A,'s-Hertogenbosch,N,1,9600\r\n"
                    ",2,B,'single',N,1,9600\r\n"
                    ",3,C,a=b,N,1,9600\r\n"
-                   ",4,D,Town" + high + ",N,1,9600\r\n"
-                   ",5,E,\",N,1,9600\r\n"
-                   "Point,1,P,Point_Town,P,1,9600\r\n\x1A");
-    WriteFileBytes(Dir + "points.txt", "Boss,7:100/1\r\n,2,Q,Other_Town,P,1,9600\r\nPvt,3,R,'s-Hertogenbosch,P,1,9600\r\n");
+                   ",4,D,Town" +
+                       high +
+                       ",N,1,9600\r\n"
+                       ",5,E,\",N,1,9600\r\n"
+                       "Point,1,P,Point_Town,P,1,9600\r\n\x1A");
+    WriteFileBytes(Dir + "points.txt",
+                   "Boss,7:100/1\r\n,2,Q,Other_Town,P,1,9600\r\nPvt,3,R,'s-Hertogenbosch,P,1,9600\r\n");
     const std::string list = Dir + "list.ini";
     ASSERT_EQ(RunCityList({"--zone", "7", "-o", list, Dir + "tricky.txt", Dir + "points.txt"}, Dir + "stderr.txt"), 0);
     // Nothing to report: only the summary line.
@@ -142,10 +145,18 @@ TEST_F(CityListE2E, QuotesEqualsSignsPointsAndHighBytesComeBackExactly) {
     struct Row {
         std::string Address, City;
     } rows[] = {
-        {"7:7/1", "Zone Town"},      {"7:100", "\"Quoted\""},         {"7:100/9", "\"Quoted\""},
-        {"7:100/1", "'s-Hertogenbosch"}, {"7:100/2", "'single'"},     {"7:100/3", "a=b"},
-        {"7:100/4", "Town" + high},  {"7:100/5", "\""},               {"7:100/5.1", "Point Town"},
-        {"7:100/1.2", "Other Town"}, {"7:100/1.3", "'s-Hertogenbosch"}, {"7:100/1.4", "'s-Hertogenbosch"},
+        {"7:7/1", "Zone Town"},
+        {"7:100", "\"Quoted\""},
+        {"7:100/9", "\"Quoted\""},
+        {"7:100/1", "'s-Hertogenbosch"},
+        {"7:100/2", "'single'"},
+        {"7:100/3", "a=b"},
+        {"7:100/4", "Town" + high},
+        {"7:100/5", "\""},
+        {"7:100/5.1", "Point Town"},
+        {"7:100/1.2", "Other Town"},
+        {"7:100/1.3", "'s-Hertogenbosch"},
+        {"7:100/1.4", "'s-Hertogenbosch"},
     };
     for (const Row& row : rows) EXPECT_EQ(plugin.Macro("CITY", {row.Address}), row.City) << row.Address;
 }

@@ -21,8 +21,9 @@ protected:
 
     void SetUp() override {
         CreateDirectoryA(Dir.c_str(), nullptr);
-        Write(Dir + "first.ini", "[City]\r\n2:5020=Moscow\r\nd.t=Somewhere ; main office\r\nh.d.t=Host town\r\n"
-                                 "same=Moscow\r\n");
+        Write(Dir + "first.ini",
+              "[City]\r\n2:5020=Moscow\r\nd.t=Somewhere ; main office\r\nh.d.t=Host town\r\n"
+              "same=Moscow\r\n");
         Write(Dir + "second.ini", "[City]\r\n2=Europe\r\nsame=Berlin\r\n1:261=\r\n");
         Write(MainIni, "[Files]\r\nb=" + Dir + "second.ini\r\na=" + Dir + "first.ini\r\nself=" + MainIni +
                            "\r\nmissing=" + Dir + "missing.ini\r\ndir=" + Dir + "\r\n");
@@ -56,16 +57,24 @@ TEST_F(CityMacro, LooksUpAddressesThroughTheListsBesideThePlugin) {
     struct Row {
         std::string Address, City;
     } rows[] = {
-        {"2:5020/123.4", "Moscow"}, {"2:5020/1", "Moscow"},   {"2:5020", "Moscow"},
+        {"2:5020/123.4", "Moscow"},
+        {"2:5020/1", "Moscow"},
+        {"2:5020", "Moscow"},
         // Shortening works on separators: 2:50 falls back to 2, never to 2:5020.
-        {"2:50", "Europe"},         {"2:5030/1", "Europe"},   {"x.y@h.d.t", "Host town"},
-        {"x.y@a.d.t", "Somewhere"}, {"H.D.T", "Host town"},   {"Some User <x.y@a.d.t>", "<none>"},
-        {"same", "Berlin"},         {"1:261/2", "<none>"},    {"", "<none>"},
-        {"2:5020/1@fidonet", "<none>"}, {std::string(1 << 20, '.'), "<none>"},
+        {"2:50", "Europe"},
+        {"2:5030/1", "Europe"},
+        {"x.y@h.d.t", "Host town"},
+        {"x.y@a.d.t", "Somewhere"},
+        {"H.D.T", "Host town"},
+        {"Some User <x.y@a.d.t>", "<none>"},
+        {"same", "Berlin"},
+        {"1:261/2", "<none>"},
+        {"", "<none>"},
+        {"2:5020/1@fidonet", "<none>"},
+        {std::string(1 << 20, '.'), "<none>"},
         {std::string(1 << 20, 'a') + "@d.t", "Somewhere"},
     };
-    for (const Row& row : rows)
-        EXPECT_EQ(plugin.Macro("CITY", {row.Address}), row.City) << row.Address.substr(0, 40);
+    for (const Row& row : rows) EXPECT_EQ(plugin.Macro("CITY", {row.Address}), row.City) << row.Address.substr(0, 40);
 }
 
 TEST_F(CityMacro, SeesChangedListsBetweenCalls) {
@@ -82,7 +91,6 @@ TEST_F(CityMacro, SeesChangedListsBetweenCalls) {
     DeleteFileA(MainIni.c_str());
     EXPECT_EQ(plugin.Macro("CITY", {"2:5020/1"}), "<none>");
 }
-
 
 // The lists as the test wrote them, and the answer CITY must give from them.
 struct TCityModel {
@@ -164,24 +172,25 @@ TEST_F(CityMacro, AnswersStayRightAsListsAreSavedChangedAndDeleted) {
     for (int round = 0; round < 60; ++round) {
         const int file = int(random() % 2);
         switch (random() % 4) {
-            case 0:
-            case 1:
-                save(file);  // the same lines again
-                ++saves;
-                break;
-            case 2:
-                model.Files[file].Cities = newCities(file);
-                save(file);
-                ++changes;
-                break;
-            case 3:
-                DeleteFileA(paths[file].c_str());
-                model.Files[file].Present = false;
-                ++deletions;
-                break;
+        case 0:
+        case 1:
+            save(file);  // the same lines again
+            ++saves;
+            break;
+        case 2:
+            model.Files[file].Cities = newCities(file);
+            save(file);
+            ++changes;
+            break;
+        case 3:
+            DeleteFileA(paths[file].c_str());
+            model.Files[file].Present = false;
+            ++deletions;
+            break;
         }
         // Other macros allocate and free between the lookups.
-        for (size_t size : {size_t(0), size_t(1), size_t(17), size_t(4096), size_t(100000), size_t(random() % 300000)}) {
+        for (size_t size :
+             {size_t(0), size_t(1), size_t(17), size_t(4096), size_t(100000), size_t(random() % 300000)}) {
             const std::string text(size, char('a' + random() % 26));
             EXPECT_EQ(plugin.Macro("FIDO", {text}), size ? text : "<none>");
             const std::string swatch = plugin.Macro("SWATCH", {text});

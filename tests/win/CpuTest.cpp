@@ -32,7 +32,8 @@ TEST(Win32GetCPU, ThisMachine) {
     // A plausible clock, shown with the user's decimal separator.
     EXPECT_GT(cpu.Speed.MeasuredMHz, 200u);
     EXPECT_LT(cpu.Speed.MeasuredMHz, 10000u);
-    EXPECT_TRUE(std::regex_match(cpu.Speed.SpeedText, GhzText()) || std::regex_match(cpu.Speed.SpeedText, std::regex("[0-9]+ MHz")))
+    EXPECT_TRUE(std::regex_match(cpu.Speed.SpeedText, GhzText()) ||
+                std::regex_match(cpu.Speed.SpeedText, std::regex("[0-9]+ MHz")))
         << cpu.Speed.SpeedText;
     std::printf("processor: %s / %s / %s / %s / %s / \"%s\" (%u MHz measured, %u/%u MHz reported)\n",
                 cpu.Info.VendorId.c_str(), cpu.Info.Manufacturer.c_str(), cpu.Info.Name.c_str(),

@@ -43,13 +43,10 @@ TEST(HostJson, StringsDecodeToBytes) {
         std::string json;
         std::string bytes;
     } cases[] = {
-        {R"("plain")", "plain"},
-        {R"("\u00e9\u00FF\u0000")", std::string("\xE9\xFF\0", 3)},
+        {R"("plain")", "plain"},         {R"("\u00e9\u00FF\u0000")", std::string("\xE9\xFF\0", 3)},
         {"\"\xC3\xA9\"", "\xE9"},  // raw UTF-8 is decoded too
-        {"\"\xC2\x80\"", "\x80"},
-        {R"("\"\\\/\b\f\n\r\t")", "\"\\/\b\f\n\r\t"},
-        {R"("C:\\x.exe")", "C:\\x.exe"},
-        {R"("")", ""},
+        {"\"\xC2\x80\"", "\x80"},        {R"("\"\\\/\b\f\n\r\t")", "\"\\/\b\f\n\r\t"},
+        {R"("C:\\x.exe")", "C:\\x.exe"}, {R"("")", ""},
     };
     for (const Case& c : cases) {
         json::Value v = json::Parse(c.json);
@@ -73,15 +70,15 @@ TEST(HostJson, DocumentsParseAndWriteBack) {
 
 TEST(HostJson, MalformedOrWideTextIsRejected) {
     const char* cases[] = {
-        R"("\u0100")",          // above U+00FF
-        "\"\xC4\x80\"",         // the same, raw
-        R"("\ud83d\ude00")",    // surrogates
-        "\"\xC3\"",             // truncated UTF-8
-        "\"\xC0\x80\"",         // overlong
-        "\"\xFF\"",             // not UTF-8
-        "\"a\nb\"",             // raw control character
-        R"("abc)",              // unterminated
-        R"("\x")",              // unknown escape
+        R"("\u0100")",  // above U+00FF
+        "\"\xC4\x80\"",  // the same, raw
+        R"("\ud83d\ude00")",  // surrogates
+        "\"\xC3\"",  // truncated UTF-8
+        "\"\xC0\x80\"",  // overlong
+        "\"\xFF\"",  // not UTF-8
+        "\"a\nb\"",  // raw control character
+        R"("abc)",  // unterminated
+        R"("\x")",  // unknown escape
         R"("\u00g0")",
         R"({"a": 1,})",
         R"({"a" 1})",
@@ -145,17 +142,17 @@ TEST(HostTemplate, ParsesOccurrencesAndArguments) {
         {"%PVER(\"say \"\"hi\"\"\")", "{PVER(\"say \"hi\"\")}"},
         {"%PVER( \"  kept  \" )", "{PVER(\"  kept  \")}"},
         {"%PVER(ab\"cd\")", "{PVER('ab\"cd\"')}"},  // quotes only count at the start
-        {"%PVER(\"%FIDO\")", "{PVER(\"%FIDO\")}"},   // quoted text is not expanded
+        {"%PVER(\"%FIDO\")", "{PVER(\"%FIDO\")}"},  // quoted text is not expanded
         {"%FIDO(%OFromAddr)", "{FIDO(<OFromAddr>)}"},
         {"%FIDO( <%OFromAddr> )", "{FIDO('<'<OFromAddr>'>')}"},
         {"%OFromAddr(x)", "<OFromAddr>'(x)'"},  // host macros take no list
         {"%PVER(%FIDO(a, b), %Swatch)", "{PVER({FIDO('a'|'b')}|{Swatch})}"},
         {"%PVER(%%, 50%)", "{PVER('%'|'50%')}"},
         {"%PVER (x)", "{PVER}' (x)'"},
-        {"%PVER(x", "'%PVER(x'"},                       // unclosed list
-        {"%PVER(\"x)", "'%PVER(\"x)'"},                 // unclosed quote
-        {"%PVER(\"x\" y)", "'%PVER(\"x\" y)'"},         // text after a quote
-        {"%PVER(%FIDO(x)", "'%PVER('{FIDO('x')}"},      // outer broken, inner fine
+        {"%PVER(x", "'%PVER(x'"},  // unclosed list
+        {"%PVER(\"x)", "'%PVER(\"x)'"},  // unclosed quote
+        {"%PVER(\"x\" y)", "'%PVER(\"x\" y)'"},  // text after a quote
+        {"%PVER(%FIDO(x)", "'%PVER('{FIDO('x')}"},  // outer broken, inner fine
         {"%FIDO(%PVER(x, \"y)", "'%FIDO(%PVER(x, \"y)'"},
         {"%PVER(x) %To, %to", "{PVER('x')}' '<To>', '<to>"},
         {"line1\r\n%VekMacroVersion\r\n", "'line1\r\n'{VekMacroVersion}'\r\n'"},
@@ -196,8 +193,8 @@ TEST(HostTemplate, ExpandsArgumentsFirstThenTheMacro) {
     tmpl::HostValue host = [](const std::string& name) {
         return tmpl::Upper(name) == "OFROMADDR" ? std::string("Joe <a@f1.n2.z3.fidonet.org>") : std::string("T");
     };
-    std::string out = tmpl::Expand(
-        tmpl::Parse("Re: %Fido(%OFromAddr) %pver(%swatch, \" %TO \") %% %x", Classify), call, host);
+    std::string out =
+        tmpl::Expand(tmpl::Parse("Re: %Fido(%OFromAddr) %pver(%swatch, \" %TO \") %% %x", Classify), call, host);
     EXPECT_EQ(out, "Re: [FIDO#1] [PVER#2] % %x");
     std::vector<std::string> expected = {"Fido(Joe <a@f1.n2.z3.fidonet.org>)", "swatch()", "pver([SWATCH#0]| %TO )"};
     EXPECT_EQ(log, expected);

@@ -29,7 +29,7 @@ void Call(const TPluginHarness& plugin, const std::string& macro, const Strings&
                                                 static_cast<int64_t>(args[static_cast<size_t>(lying)].size()));
     call.Args.Calls.reserve(16);
     call.Code = plugin.Proc<TBP_ExecMacroProc>("TBP_ExecMacro")(macro.data(), static_cast<int32_t>(macro.size()),
-                                                                 &call.Result, &call.Args);
+                                                                &call.Result, &call.Args);
 }
 
 TEST(LyingHost, ALengthThatCannotBeHeldGivesNone) {
@@ -54,8 +54,8 @@ TEST(LyingHost, ALengthThatCannotBeHeldGivesNone) {
         for (const int32_t length : lengths) {
             TLyingCall call;
             Call(plugin, row.Macro, row.Args, row.Lying, length, call);
-            const std::string label = row.Macro + " argument " + std::to_string(row.Lying) + " of " +
-                                      std::to_string(length) + " bytes";
+            const std::string label =
+                row.Macro + " argument " + std::to_string(row.Lying) + " of " + std::to_string(length) + " bytes";
             EXPECT_EQ(call.Code, MacroHandled) << label;
             EXPECT_EQ(call.Result.ResultCalls, 1) << label;
             EXPECT_EQ(call.Result.ResultCode, MacroHandled) << label;
@@ -124,14 +124,14 @@ TEST(LyingHost, LengthsThatChangeBetweenQueryAndCopyAreClamped) {
         int32_t LengthSkew, CopySkew;
         std::string Text;
     } rows[] = {
-        {0, 1000, "2:5020/123"},                   // claims to have copied more than the buffer
-        {0, INT32_MAX, "2:5020/123"},              // claims the most it can
-        {0, -50, "<none>"},                        // a negative copy count
-        {0, INT32_MIN, "<none>"},                  // the most negative one
-        {-1000, 0, "<none>"},                      // a negative length: nothing to read
-        {INT32_MIN, 0, "<none>"},                  //
-        {5, 0, "2:5020/123"},                      // longer than the text it then copies
-        {-10, 0, "Some.User@f123.n5020.z2.f"},   // shorter: the copy is cut to the buffer
+        {0, 1000, "2:5020/123"},  // claims to have copied more than the buffer
+        {0, INT32_MAX, "2:5020/123"},  // claims the most it can
+        {0, -50, "<none>"},  // a negative copy count
+        {0, INT32_MIN, "<none>"},  // the most negative one
+        {-1000, 0, "<none>"},  // a negative length: nothing to read
+        {INT32_MIN, 0, "<none>"},  //
+        {5, 0, "2:5020/123"},  // longer than the text it then copies
+        {-10, 0, "Some.User@f123.n5020.z2.f"},  // shorter: the copy is cut to the buffer
     };
     for (const Row& row : rows) {
         TFakeProvider result, args({"Some.User@f123.n5020.z2.fidonet.org"});

@@ -54,8 +54,8 @@ struct TExport {
     int ArgumentCount;
 };
 const TExport Exports[] = {
-    {"TBP_ExecMacro", 1, 4}, {"TBP_GetInfo", 2, 2},    {"TBP_GetMacroList", 3, 2}, {"TBP_NeedCOM", 4, 0},
-    {"TBP_Setup", 5, 0},     {"TBP_Initialize", 6, 0}, {"TBP_Finalize", 7, 0},     {"TBP_GetName", 8, 2},
+    {"TBP_ExecMacro", 1, 4},  {"TBP_GetInfo", 2, 2},    {"TBP_GetMacroList", 3, 2}, {"TBP_NeedCOM", 4, 0},
+    {"TBP_Setup", 5, 0},      {"TBP_Initialize", 6, 0}, {"TBP_Finalize", 7, 0},     {"TBP_GetName", 8, 2},
     {"TBP_GetVersion", 9, 2}, {"TBP_GetStatus", 10, 0}, {"TBP_NeedConfig", 11, 0},
 };
 
@@ -63,7 +63,8 @@ TEST(PluginModule, ExportsElevenEntryPointsByNameAndOrdinal) {
     TPluginHarness plugin;
     ASSERT_NE(plugin.Module, nullptr) << PluginPath();
     const auto& dir = Directory(plugin.Module, IMAGE_DIRECTORY_ENTRY_EXPORT);
-    const auto* exports = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(ImageBase(plugin.Module) + dir.VirtualAddress);
+    const auto* exports =
+        reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(ImageBase(plugin.Module) + dir.VirtualAddress);
     EXPECT_STREQ(reinterpret_cast<const char*>(ImageBase(plugin.Module) + exports->Name), "TBPvekMacro.TBP");
     EXPECT_EQ(exports->NumberOfNames, 11u);
 
@@ -96,7 +97,8 @@ TEST(PluginModule, ImportsOnlyWindowsSystemLibraries) {
     ASSERT_NE(plugin.Module, nullptr);
     const std::set<std::string> system = {"kernel32.dll", "user32.dll", "advapi32.dll", "version.dll", "msvcrt.dll"};
     const auto& dir = Directory(plugin.Module, IMAGE_DIRECTORY_ENTRY_IMPORT);
-    const auto* imports = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(ImageBase(plugin.Module) + dir.VirtualAddress);
+    const auto* imports =
+        reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(ImageBase(plugin.Module) + dir.VirtualAddress);
     std::set<std::string> seen;
     for (; imports->Name; ++imports) {
         std::string name = reinterpret_cast<const char*>(ImageBase(plugin.Module) + imports->Name);
@@ -128,7 +130,8 @@ TEST(PluginModule, CarriesItsVersionResource) {
     EXPECT_EQ(fixed->dwFileFlags & fixed->dwFileFlagsMask, 0u);
 
     DWORD* translation = nullptr;
-    ASSERT_TRUE(VerQueryValueA(data.data(), "\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &length));
+    ASSERT_TRUE(
+        VerQueryValueA(data.data(), "\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &length));
     EXPECT_EQ(length, 4u) << "one translation only";
     EXPECT_EQ(LOWORD(*translation), 0x0419);
     EXPECT_EQ(HIWORD(*translation), 1251);
@@ -195,7 +198,8 @@ bool HookMessageBox(HMODULE module) {
         auto* slots = reinterpret_cast<IMAGE_THUNK_DATA32*>(const_cast<BYTE*>(ImageBase(module)) + imp->FirstThunk);
         for (; names->u1.AddressOfData; ++names, ++slots) {
             if (names->u1.Ordinal & IMAGE_ORDINAL_FLAG32) continue;
-            const auto* byName = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(ImageBase(module) + names->u1.AddressOfData);
+            const auto* byName =
+                reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(ImageBase(module) + names->u1.AddressOfData);
             if (std::strcmp(reinterpret_cast<const char*>(byName->Name), "MessageBoxExA") != 0) continue;
             DWORD old = 0;
             VirtualProtect(slots, sizeof *slots, PAGE_READWRITE, &old);
@@ -298,9 +302,22 @@ TEST(PluginProtocol, ExecMacroFollowsTheProviderProtocol) {
         {"PVER", {"x"}, 3, MacroUnknown, "<none>", {}, 1},
         {"PVER", {"x"}, 0, MacroUnknown, "", {}, 0},
         {"PVER", {"x"}, -5, MacroUnknown, "", {}, 0},
-        {"P\xC2" "ER", {"x"}, INT32_MIN, MacroUnknown, "<none>", {}, 1},
+        {"P\xC2"
+         "ER",
+         {"x"},
+         INT32_MIN,
+         MacroUnknown,
+         "<none>",
+         {},
+         1},
         {"unknown", {"x"}, INT32_MIN, MacroUnknown, "<none>", {}, 1},
-        {"pVeR", {"", "#vma"}, INT32_MIN, MacroHandled, "<none>", {"count", "len 0", "copy 0 0", "count", "len 1", "copy 1 4"}, 1},
+        {"pVeR",
+         {"", "#vma"},
+         INT32_MIN,
+         MacroHandled,
+         "<none>",
+         {"count", "len 0", "copy 0 0", "count", "len 1", "copy 1 4"},
+         1},
         {"pver", {}, INT32_MIN, MacroHandled, "<none>", {"count", "count"}, 1},
         {"city", {}, INT32_MIN, MacroHandled, "<none>", {"count"}, 1},
         {"city", {""}, INT32_MIN, MacroHandled, "<none>", {"count", "len 0", "copy 0 0"}, 1},

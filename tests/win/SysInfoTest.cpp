@@ -94,7 +94,8 @@ public:
             RegCloseKey(key);
         }
         Values.clear();
-        for (auto it = CreatedKeys.rbegin(); it != CreatedKeys.rend(); ++it) RegDeleteKeyA(it->first, it->second.c_str());
+        for (auto it = CreatedKeys.rbegin(); it != CreatedKeys.rend(); ++it)
+            RegDeleteKeyA(it->first, it->second.c_str());
         CreatedKeys.clear();
     }
 
@@ -115,7 +116,8 @@ private:
         if (RegQueryValueExA(key, name.c_str(), nullptr, &saved.Type, nullptr, &size) != ERROR_SUCCESS) return saved;
         saved.Existed = true;
         saved.Data.resize(size);
-        if (size) RegQueryValueExA(key, name.c_str(), nullptr, &saved.Type, reinterpret_cast<BYTE*>(&saved.Data[0]), &size);
+        if (size)
+            RegQueryValueExA(key, name.c_str(), nullptr, &saved.Type, reinterpret_cast<BYTE*>(&saved.Data[0]), &size);
         return saved;
     }
 
@@ -208,12 +210,14 @@ std::string JsonString(const std::string& text) {
     std::string json = "\"";
     for (char c : text) {
         const unsigned char b = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') json += std::string("\\") + c;
+        if (c == '"' || c == '\\')
+            json += std::string("\\") + c;
         else if (b < 32 || b > 126) {
             char escaped[8];
             std::snprintf(escaped, sizeof escaped, "\\u%04X", b);
             json += escaped;
-        } else json += c;
+        } else
+            json += c;
     }
     return json + "\"";
 }
@@ -282,11 +286,11 @@ uint32_t TickSeconds() { return GetTickCount() / 1000; }
 
 // What Wine reports, and what the tables make of it.
 struct TVersionRow {
-    const char* Wine;    // the Version value; "" reads the NT version from HKLM
-    const char* Probe;   // "basicOk platform major.minor.build extOk productType suite letter|csd"
+    const char* Wine;  // the Version value; "" reads the NT version from HKLM
+    const char* Probe;  // "basicOk platform major.minor.build extOk productType suite letter|csd"
     const char* Fields;  // #wn|#wai|#wma|#wmi|#wbd|#was|#wcn|#wsi
-    const char* Default; // the empty pattern, up to the uptime
-    bool NtKey;          // install date from the NT key
+    const char* Default;  // the empty pattern, up to the uptime
+    bool NtKey;  // install date from the NT key
 };
 
 const char* const FieldsPattern = "#wn|#wai|#wma|#wmi|#wbd|#was|#wcn|#wsi";
@@ -297,16 +301,17 @@ const char* const W9xCurrent = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
 // Wine 8 reports win7 as a server and win2008r2 as a workstation, and 8.1 and
 // 10 as 8 to a program without a compatibility manifest.
 const TVersionRow Rows[] = {
-    {"win31", "1 0 3.10.0 1 0 0x0000 69|Win32s 1.3", "3.1x|(Win32s)|||||Janus/SnowBall|", "Windows 3.1x (Win32s) (", false},
+    {"win31", "1 0 3.10.0 1 0 0x0000 69|Win32s 1.3", "3.1x|(Win32s)|||||Janus/SnowBall|", "Windows 3.1x (Win32s) (",
+     false},
     {"win95", "1 1 4.0.67109814 1 0 0x0000 00|", "95||4|0|950| |Chicago|", "Windows 95 /4.0 build 950   (", false},
     {"win98", "1 1 4.10.67766446 1 0 0x0000 41| A ", "98|Second Edition|4|10|2222|A Service Pack 1 |Memphis|SE",
      "Windows 98 Second Edition/4.10 build 2222 A Service Pack 1  (", false},
-    {"winme", "1 1 4.90.73010104 1 0 0x0000 00| ", "Me||4|90|3000| |Georgia|", "Windows Me /4.90 build 3000   (", false},
+    {"winme", "1 1 4.90.73010104 1 0 0x0000 00| ", "Me||4|90|3000| |Georgia|", "Windows Me /4.90 build 3000   (",
+     false},
     {"nt351", "1 2 3.51.1057 1 1 0x0000 65|Service Pack 5", "NT 3.51|Professional|3|51|1057|Service Pack 5|Daytona|Pro",
      "Windows NT 3.51 Professional/3.51 build 1057 Service Pack 5 (", true},
     // The system's own 6a, with the Q246009 key present, stays 6a.
-    {"nt40", "1 2 4.0.1381 1 1 0x0000 65|Service Pack 6a",
-     "NT|Workstation 4.0|4|0|1381|Service Pack 6a|Cairo|WS 4.0",
+    {"nt40", "1 2 4.0.1381 1 1 0x0000 65|Service Pack 6a", "NT|Workstation 4.0|4|0|1381|Service Pack 6a|Cairo|WS 4.0",
      "Windows NT Workstation 4.0/4.0 build 1381 Service Pack 6a (", true},
     {"win2k", "1 2 5.0.2195 1 1 0x0000 65|Service Pack 4", "2000|Professional|5|0|2195|Service Pack 4|Neptune|Pro",
      "Windows 2000 Professional/5.0 build 2195 Service Pack 4 (", true},
@@ -323,7 +328,8 @@ const TVersionRow Rows[] = {
     {"win7", "1 2 6.1.7601 1 3 0x0100 65|Service Pack 1",
      "Vista|Server 4.0, Terminal Services|6|1|7601|Service Pack 1|Longhorn|",
      "Windows Vista Server 4.0, Terminal Services/6.1 build 7601 Service Pack 1 (", true},
-    {"win2008r2", "1 2 6.1.7601 1 1 0x0100 65|Service Pack 1", "Vista|Professional|6|1|7601|Service Pack 1|Longhorn|Pro",
+    {"win2008r2", "1 2 6.1.7601 1 1 0x0100 65|Service Pack 1",
+     "Vista|Professional|6|1|7601|Service Pack 1|Longhorn|Pro",
      "Windows Vista Professional/6.1 build 7601 Service Pack 1 (", true},
     {"win8", "1 2 6.2.9200 1 1 0x0100 00|", "Vienna|Professional|6|2|9200||Blackcomb|Pro",
      "Windows Vienna Professional/6.2 build 9200  (", true},
@@ -348,7 +354,8 @@ protected:
         // The registry the tables read: hotfixes under all three roots, both install
         // dates, the 98 service pack, terminal services.
         const std::string updates = "SOFTWARE\\Microsoft\\Updates\\Windows XP\\SP3\\";
-        Registry.SetText(HKEY_LOCAL_MACHINE, updates + "KB900001", "Description", "Security Update for Windows XP (KB900001)");
+        Registry.SetText(HKEY_LOCAL_MACHINE, updates + "KB900001", "Description",
+                         "Security Update for Windows XP (KB900001)");
         Registry.SetText(HKEY_LOCAL_MACHINE, updates + "KB900002", "", "");
         Registry.SetText(HKEY_LOCAL_MACHINE, updates + "KB900002", "Description", " Hotfix\t");
         Registry.AddKey(HKEY_LOCAL_MACHINE, updates + "KB900002\\Filelist\\0");
@@ -375,8 +382,10 @@ protected:
         const std::string hostKey = std::string("Software\\Wine\\AppDefaults\\") + HostCopy;
         const std::string probeKey = std::string("Software\\Wine\\AppDefaults\\") + ProbeCopy;
         for (const std::string& key : {hostKey, probeKey}) {
-            if (!version.empty()) Registry.SetText(HKEY_CURRENT_USER, key, "Version", version);
-            else Registry.DeleteValue(HKEY_CURRENT_USER, key, "Version");
+            if (!version.empty())
+                Registry.SetText(HKEY_CURRENT_USER, key, "Version", version);
+            else
+                Registry.DeleteValue(HKEY_CURRENT_USER, key, "Version");
         }
         if (!version.empty()) return;
         // The NT version Wine reads when no Version value is set.
@@ -414,8 +423,9 @@ TEST_F(SysInfoUnderWine, EveryVersionWineReports) {
     }
     TIME_ZONE_INFORMATION zone;
     const DWORD zoneCode = GetTimeZoneInformation(&zone);
-    const LONG bias = zone.Bias + (zoneCode == TIME_ZONE_ID_DAYLIGHT ? zone.DaylightBias
-                                   : zoneCode == TIME_ZONE_ID_STANDARD ? zone.StandardBias : 0);
+    const LONG bias = zone.Bias + (zoneCode == TIME_ZONE_ID_DAYLIGHT   ? zone.DaylightBias
+                                   : zoneCode == TIME_ZONE_ID_STANDARD ? zone.StandardBias
+                                                                       : 0);
     const std::string version = "0.6.5.12 (Morvil/QTZ)";
     const std::string hotfixes = "[1]: KB123456 - Caf\xE9 " + version +
                                  "\r\n[2]: KB900001 - Security Update for Windows XP (KB900001)"
@@ -435,14 +445,13 @@ TEST_F(SysInfoUnderWine, EveryVersionWineReports) {
         // Install date: seconds of the value the family's key holds, as a local wall clock.
         const int64_t epoch = ToSeconds(SYSTEMTIME{1970, 1, 4, 1, 0, 0, 0, 0});
         const SYSTEMTIME packedLocal{2001, 7, 0, 15, 13, 45, 58, 0};
-        const int64_t installSeconds =
-            row.NtKey ? epoch + FirstInstallDateTime : ToSeconds(packedLocal) + bias * 60LL;
+        const int64_t installSeconds = row.NtKey ? epoch + FirstInstallDateTime : ToSeconds(packedLocal) + bias * 60LL;
         const SYSTEMTIME install = FromSeconds(installSeconds);
 
         const int64_t nowBefore = LocalNowSeconds();
         const uint32_t upBefore = isNT ? CounterSeconds() : TickSeconds();
-        const std::vector<std::string> texts =
-            Expand({FieldsPattern, "<default>", "#ud #uh #um #us", "#hfc|#hfl|#siv", "#id #lt", "#ido", "#idl", "#ids"});
+        const std::vector<std::string> texts = Expand(
+            {FieldsPattern, "<default>", "#ud #uh #um #us", "#hfc|#hfl|#siv", "#id #lt", "#ido", "#idl", "#ids"});
         const uint32_t upAfter = isNT ? CounterSeconds() : TickSeconds();
         const int64_t nowAfter = LocalNowSeconds();
         ASSERT_EQ(texts.size(), 8u);
@@ -515,7 +524,11 @@ TEST_F(SysInfoUnderWine, BadInputNeitherCrashesNorWrites) {
     Registry.SetValue(HKEY_LOCAL_MACHINE, NtCurrent, "FirstInstallDateTime", REG_BINARY, "12345678");
     Registry.SetValue(HKEY_LOCAL_MACHINE, Citrix, "ProductVersion", REG_DWORD, "abcd");
 
-    const std::vector<std::string> watched = {"SOFTWARE\\Microsoft\\Updates", root, NtCurrent, W9xCurrent, Citrix,
+    const std::vector<std::string> watched = {"SOFTWARE\\Microsoft\\Updates",
+                                              root,
+                                              NtCurrent,
+                                              W9xCurrent,
+                                              Citrix,
                                               "SYSTEM\\CurrentControlSet\\Control\\ProductOptions"};
     std::string before;
     for (const std::string& path : watched) before += DumpTree(HKEY_LOCAL_MACHINE, path);

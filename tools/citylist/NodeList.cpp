@@ -80,10 +80,9 @@ enum class TKeyword { Zone, Region, Host, Hub, Node, Point, Boss, Unknown };
 TKeyword KeywordOf(std::string_view word) {
     word = Trimmed(word);
     static const std::pair<const char*, TKeyword> names[] = {
-        {"Zone", TKeyword::Zone}, {"Region", TKeyword::Region}, {"Host", TKeyword::Host},
-        {"Hub", TKeyword::Hub},   {"Pvt", TKeyword::Node},      {"Hold", TKeyword::Node},
-        {"Down", TKeyword::Node}, {"", TKeyword::Node},         {"Point", TKeyword::Point},
-        {"Boss", TKeyword::Boss}};
+        {"Zone", TKeyword::Zone},   {"Region", TKeyword::Region}, {"Host", TKeyword::Host}, {"Hub", TKeyword::Hub},
+        {"Pvt", TKeyword::Node},    {"Hold", TKeyword::Node},     {"Down", TKeyword::Node}, {"", TKeyword::Node},
+        {"Point", TKeyword::Point}, {"Boss", TKeyword::Boss}};
     for (const auto& name : names)
         if (EqualsIgnoringCase(word, name.first)) return name.second;
     return TKeyword::Unknown;
@@ -226,26 +225,26 @@ void TCityListBuilder::AddList(const std::string& fileName, std::string_view tex
         inBoss = false;
 
         switch (keyword) {
-            case TKeyword::Zone:
-                zoneKnown = netKnown = true;
-                zone = net = number;
-                break;
-            case TKeyword::Region:
-            case TKeyword::Host:
-                if (!zoneKnown) {
-                    skip("no Zone line before it (give the zone with --zone)");
-                    netKnown = false;
-                    continue;
-                }
-                netKnown = true;
-                net = number;
-                break;
-            default:
-                if (!zoneKnown || !netKnown) {
-                    skip(zoneKnown ? "no net before it" : "no Zone line before it (give the zone with --zone)");
-                    continue;
-                }
-                break;
+        case TKeyword::Zone:
+            zoneKnown = netKnown = true;
+            zone = net = number;
+            break;
+        case TKeyword::Region:
+        case TKeyword::Host:
+            if (!zoneKnown) {
+                skip("no Zone line before it (give the zone with --zone)");
+                netKnown = false;
+                continue;
+            }
+            netKnown = true;
+            net = number;
+            break;
+        default:
+            if (!zoneKnown || !netKnown) {
+                skip(zoneKnown ? "no net before it" : "no Zone line before it (give the zone with --zone)");
+                continue;
+            }
+            break;
         }
         const bool opensNet = keyword == TKeyword::Zone || keyword == TKeyword::Region || keyword == TKeyword::Host;
         entry.OpensNet = opensNet;
@@ -279,8 +278,7 @@ void TCityListBuilder::Finish() {
             const std::string answer = CityAnswer(entry.Location);
             if (answer.empty() && !shorter.empty())
                 Report(entry.File, entry.Line,
-                       key.Text() + " has no location, and a city list cannot say so; CITY answers " +
-                           Quoted(shorter));
+                       key.Text() + " has no location, and a city list cannot say so; CITY answers " + Quoted(shorter));
             if (!answer.empty() && answer != shorter) Lines.push_back({key, CityValueText(entry.Location)});
             if (key.Point == 0) nodeAnswer = answer.empty() ? netAnswer : answer;
         }
@@ -299,6 +297,7 @@ TCityListStats TCityListBuilder::Stats() const {
     TCityListStats stats;
     stats.Entries = Entries.size();
     stats.Lines = Lines.size();
-    stats.Nets = size_t(std::count_if(Lines.begin(), Lines.end(), [](const auto& line) { return line.first.Node < 0; }));
+    stats.Nets =
+        size_t(std::count_if(Lines.begin(), Lines.end(), [](const auto& line) { return line.first.Node < 0; }));
     return stats;
 }

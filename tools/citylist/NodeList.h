@@ -43,8 +43,8 @@ std::string InexactReason(std::string_view location);
 
 struct TCityListStats {
     size_t Entries = 0;  // addresses kept (net hosts, nodes and points, each once)
-    size_t Nets = 0;     // zone:net lines
-    size_t Lines = 0;    // key lines written
+    size_t Nets = 0;  // zone:net lines
+    size_t Lines = 0;  // key lines written
 };
 
 class TCityListBuilder {

@@ -12,9 +12,7 @@ constexpr int32_t E_POINTER_ = static_cast<int32_t>(0x80004003u);
 // {00000000-0000-0000-C000-000000000046}
 constexpr TGuid IID_IUnknown_ = {0, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 
-bool SameGuid(const void* iid, const TGuid& g) {
-    return iid && std::memcmp(iid, &g, sizeof g) == 0;
-}
+bool SameGuid(const void* iid, const TGuid& g) { return iid && std::memcmp(iid, &g, sizeof g) == 0; }
 }  // namespace
 
 template <int Slot>

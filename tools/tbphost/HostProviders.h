@@ -11,7 +11,7 @@
 struct ProviderCall {
     enum class Kind { Count, Length, Copy, SetResult, Query, HostSlot };
     Kind kind;
-    int32_t first = 0;   // argument index, result code or slot number
+    int32_t first = 0;  // argument index, result code or slot number
     int32_t second = 0;  // buffer size or result length
 };
 

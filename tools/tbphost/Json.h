@@ -31,14 +31,35 @@ struct Value {
 
     Value() = default;
     static Value Null() { return Value(); }
-    static Value Bool(bool b) { Value v; v.kind = Kind::Bool; v.boolean = b; return v; }
-    static Value Number(double d) { Value v; v.kind = Kind::Number; v.number = d; return v; }
-    static Value String(std::string s) { Value v; v.kind = Kind::String; v.string = std::move(s); return v; }
+    static Value Bool(bool b) {
+        Value v;
+        v.kind = Kind::Bool;
+        v.boolean = b;
+        return v;
+    }
+    static Value Number(double d) {
+        Value v;
+        v.kind = Kind::Number;
+        v.number = d;
+        return v;
+    }
+    static Value String(std::string s) {
+        Value v;
+        v.kind = Kind::String;
+        v.string = std::move(s);
+        return v;
+    }
     static Value MakeArray(Array a = {}) {
-        Value v; v.kind = Kind::Array; v.array = std::make_shared<Array>(std::move(a)); return v;
+        Value v;
+        v.kind = Kind::Array;
+        v.array = std::make_shared<Array>(std::move(a));
+        return v;
     }
     static Value MakeObject(Object o = {}) {
-        Value v; v.kind = Kind::Object; v.object = std::make_shared<Object>(std::move(o)); return v;
+        Value v;
+        v.kind = Kind::Object;
+        v.object = std::make_shared<Object>(std::move(o));
+        return v;
     }
 
     bool IsNull() const { return kind == Kind::Null; }
@@ -107,12 +128,21 @@ private:
         if (depth > MaxDepth) Fail("nesting too deep");
         if (AtEnd()) Fail("unexpected end of text");
         switch (Peek()) {
-        case '{': return ParseObject(depth);
-        case '[': return ParseArray(depth);
-        case '"': return Value::String(ParseString());
-        case 't': Keyword("true"); return Value::Bool(true);
-        case 'f': Keyword("false"); return Value::Bool(false);
-        case 'n': Keyword("null"); return Value::Null();
+        case '{':
+            return ParseObject(depth);
+        case '[':
+            return ParseArray(depth);
+        case '"':
+            return Value::String(ParseString());
+        case 't':
+            Keyword("true");
+            return Value::Bool(true);
+        case 'f':
+            Keyword("false");
+            return Value::Bool(false);
+        case 'n':
+            Keyword("null");
+            return Value::Null();
         default:
             if (Peek() == '-' || (Peek() >= '0' && Peek() <= '9')) return ParseNumber();
             Fail("unexpected character");
@@ -123,7 +153,10 @@ private:
         Expect('{');
         Value v = Value::MakeObject();
         SkipBlanks();
-        if (Peek() == '}') { ++pos_; return v; }
+        if (Peek() == '}') {
+            ++pos_;
+            return v;
+        }
         // Duplicates are found in a set: a scan per member would make an object of
         // many members cost the square of its size.
         std::set<std::string> keys;
@@ -139,7 +172,10 @@ private:
             Value member = ParseValue(depth + 1);
             v.Add(std::move(key), std::move(member));
             SkipBlanks();
-            if (Peek() == ',') { ++pos_; continue; }
+            if (Peek() == ',') {
+                ++pos_;
+                continue;
+            }
             Expect('}');
             return v;
         }
@@ -149,12 +185,18 @@ private:
         Expect('[');
         Value v = Value::MakeArray();
         SkipBlanks();
-        if (Peek() == ']') { ++pos_; return v; }
+        if (Peek() == ']') {
+            ++pos_;
+            return v;
+        }
         for (;;) {
             SkipBlanks();
             v.Push(ParseValue(depth + 1));
             SkipBlanks();
-            if (Peek() == ',') { ++pos_; continue; }
+            if (Peek() == ',') {
+                ++pos_;
+                continue;
+            }
             Expect(']');
             return v;
         }
@@ -165,9 +207,12 @@ private:
     Value ParseNumber() {
         size_t start = pos_;
         if (Peek() == '-') ++pos_;
-        if (Peek() == '0') ++pos_;
-        else if (IsDigit(Peek())) while (IsDigit(Peek())) ++pos_;
-        else Fail("bad number");
+        if (Peek() == '0')
+            ++pos_;
+        else if (IsDigit(Peek()))
+            while (IsDigit(Peek())) ++pos_;
+        else
+            Fail("bad number");
         if (Peek() == '.') {
             ++pos_;
             if (!IsDigit(Peek())) Fail("bad number");
@@ -187,10 +232,14 @@ private:
         for (int i = 0; i < 4; ++i) {
             unsigned char c = Peek();
             unsigned d;
-            if (c >= '0' && c <= '9') d = c - '0';
-            else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-            else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-            else Fail("bad \\u escape");
+            if (c >= '0' && c <= '9')
+                d = c - '0';
+            else if (c >= 'a' && c <= 'f')
+                d = c - 'a' + 10;
+            else if (c >= 'A' && c <= 'F')
+                d = c - 'A' + 10;
+            else
+                Fail("bad \\u escape");
             v = v * 16 + d;
             ++pos_;
         }
@@ -200,13 +249,23 @@ private:
     // One UTF-8 sequence of the raw text; its code point must fit in a byte.
     unsigned char Utf8Byte() {
         unsigned char lead = Peek();
-        if (lead < 0x80) { ++pos_; return lead; }
+        if (lead < 0x80) {
+            ++pos_;
+            return lead;
+        }
         int extra;
         unsigned cp;
-        if (lead >= 0xC2 && lead <= 0xDF) { extra = 1; cp = lead & 0x1F; }
-        else if (lead >= 0xE0 && lead <= 0xEF) { extra = 2; cp = lead & 0x0F; }
-        else if (lead >= 0xF0 && lead <= 0xF4) { extra = 3; cp = lead & 0x07; }
-        else Fail("invalid UTF-8");
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            extra = 1;
+            cp = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            extra = 2;
+            cp = lead & 0x0F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            extra = 3;
+            cp = lead & 0x07;
+        } else
+            Fail("invalid UTF-8");
         size_t at = pos_++;
         for (int i = 0; i < extra; ++i) {
             unsigned char c = Peek();
@@ -224,21 +283,43 @@ private:
         for (;;) {
             if (AtEnd()) Fail("unterminated string");
             unsigned char c = Peek();
-            if (c == '"') { ++pos_; return out; }
+            if (c == '"') {
+                ++pos_;
+                return out;
+            }
             if (c < 0x20) Fail("control character in string");
-            if (c != '\\') { out += static_cast<char>(Utf8Byte()); continue; }
+            if (c != '\\') {
+                out += static_cast<char>(Utf8Byte());
+                continue;
+            }
             ++pos_;
             char e = static_cast<char>(Peek());
             ++pos_;
             switch (e) {
-            case '"': out += '"'; break;
-            case '\\': out += '\\'; break;
-            case '/': out += '/'; break;
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
+            case '"':
+                out += '"';
+                break;
+            case '\\':
+                out += '\\';
+                break;
+            case '/':
+                out += '/';
+                break;
+            case 'b':
+                out += '\b';
+                break;
+            case 'f':
+                out += '\f';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 't':
+                out += '\t';
+                break;
             case 'u': {
                 size_t at = pos_ - 2;
                 unsigned cp = Hex4();
@@ -247,7 +328,9 @@ private:
                 out += static_cast<char>(cp);
                 break;
             }
-            default: --pos_; Fail("bad escape");
+            default:
+                --pos_;
+                Fail("bad escape");
             }
         }
     }
@@ -260,13 +343,16 @@ inline void WriteString(std::string& out, const std::string& bytes) {
     static const char hex[] = "0123456789abcdef";
     out += '"';
     for (unsigned char c : bytes) {
-        if (c == '"') out += "\\\"";
-        else if (c == '\\') out += "\\\\";
+        if (c == '"')
+            out += "\\\"";
+        else if (c == '\\')
+            out += "\\\\";
         else if (c < 0x20 || c >= 0x7F) {
             out += "\\u00";
             out += hex[c >> 4];
             out += hex[c & 15];
-        } else out += static_cast<char>(c);
+        } else
+            out += static_cast<char>(c);
     }
     out += '"';
 }
@@ -286,10 +372,18 @@ inline void WriteNumber(std::string& out, double d) {
 // Compact form with ", " and ": " separators, on one line.
 inline void Write(std::string& out, const Value& v) {
     switch (v.kind) {
-    case Value::Kind::Null: out += "null"; break;
-    case Value::Kind::Bool: out += v.boolean ? "true" : "false"; break;
-    case Value::Kind::Number: WriteNumber(out, v.number); break;
-    case Value::Kind::String: WriteString(out, v.string); break;
+    case Value::Kind::Null:
+        out += "null";
+        break;
+    case Value::Kind::Bool:
+        out += v.boolean ? "true" : "false";
+        break;
+    case Value::Kind::Number:
+        WriteNumber(out, v.number);
+        break;
+    case Value::Kind::String:
+        WriteString(out, v.string);
+        break;
     case Value::Kind::Array: {
         out += '[';
         bool first = true;
@@ -325,8 +419,8 @@ inline std::string Dump(const Value& v) {
 
 // An integral number that fits in 32 bits, as the plug-in's arguments are.
 inline bool AsInt32(const Value& v, int32_t& out) {
-    if (v.kind != Value::Kind::Number || v.number != std::floor(v.number) ||
-        v.number < -2147483648.0 || v.number > 2147483647.0)
+    if (v.kind != Value::Kind::Number || v.number != std::floor(v.number) || v.number < -2147483648.0 ||
+        v.number > 2147483647.0)
         return false;
     out = static_cast<int32_t>(v.number);
     return true;

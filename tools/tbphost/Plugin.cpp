@@ -9,9 +9,9 @@
 namespace {
 std::string SystemMessage(DWORD code) {
     char* text = nullptr;
-    DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                 FORMAT_MESSAGE_IGNORE_INSERTS,
-                             nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+    DWORD n =
+        FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
     std::string message(text ? text : "", n);
     if (text) LocalFree(text);
     while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' '))
@@ -72,8 +72,8 @@ bool Plugin::Load(const std::string& path, std::string& error) {
     Resolve(module, "TBP_GetInfo", getInfo_, missing);
     if (!missing.empty()) {
         FreeLibrary(module);
-        error = path + " is not a plug-in: missing export" +
-                (missing.find(',') != std::string::npos ? "s " : " ") + missing;
+        error = path + " is not a plug-in: missing export" + (missing.find(',') != std::string::npos ? "s " : " ") +
+                missing;
         return false;
     }
     module_ = module;
@@ -97,6 +97,5 @@ std::string Plugin::FetchText(TBP_TextProc proc) {
 }
 
 int32_t Plugin::Exec(const char* name, int32_t nameLength, HostProvider* result, HostProvider* args) const {
-    return execMacro_(name, nameLength, result ? result->Interface() : nullptr,
-                      args ? args->Interface() : nullptr);
+    return execMacro_(name, nameLength, result ? result->Interface() : nullptr, args ? args->Interface() : nullptr);
 }

@@ -23,7 +23,7 @@ struct Argument {
 struct Node {
     enum class Kind { Literal, Plugin, Host };
     Kind kind = Kind::Literal;
-    std::string text;      // the literal bytes, or the macro name as written
+    std::string text;  // the literal bytes, or the macro name as written
     bool hasList = false;  // a plug-in macro followed by "(...)"
     std::vector<Argument> args;
 };
@@ -75,7 +75,8 @@ private:
 
     static void AddLiteral(Nodes& out, const std::string& text) {
         if (text.empty()) return;
-        if (!out.empty() && out.back().kind == Node::Kind::Literal) out.back().text += text;
+        if (!out.empty() && out.back().kind == Node::Kind::Literal)
+            out.back().text += text;
         else {
             Node n;
             n.text = text;
@@ -222,8 +223,12 @@ inline std::string Expand(const Nodes& nodes, const PluginCall& call, const Host
     std::string out;
     for (const Node& n : nodes) {
         switch (n.kind) {
-        case Node::Kind::Literal: out += n.text; break;
-        case Node::Kind::Host: out += host(n.text); break;
+        case Node::Kind::Literal:
+            out += n.text;
+            break;
+        case Node::Kind::Host:
+            out += host(n.text);
+            break;
         case Node::Kind::Plugin: {
             std::vector<std::string> args;
             for (const Argument& a : n.args) args.push_back(Expand(a.parts, call, host));
@@ -241,8 +246,12 @@ inline std::string Describe(const Nodes& nodes) {
     std::string out;
     for (const Node& n : nodes) {
         switch (n.kind) {
-        case Node::Kind::Literal: out += "'" + n.text + "'"; break;
-        case Node::Kind::Host: out += "<" + n.text + ">"; break;
+        case Node::Kind::Literal:
+            out += "'" + n.text + "'";
+            break;
+        case Node::Kind::Host:
+            out += "<" + n.text + ">";
+            break;
         case Node::Kind::Plugin:
             out += "{" + n.text;
             if (n.hasList) {
@@ -250,8 +259,10 @@ inline std::string Describe(const Nodes& nodes) {
                 for (size_t i = 0; i < n.args.size(); ++i) {
                     if (i) out += "|";
                     const Argument& a = n.args[i];
-                    if (a.quoted) out += "\"" + (a.parts.empty() ? std::string() : a.parts[0].text) + "\"";
-                    else out += Describe(a.parts);
+                    if (a.quoted)
+                        out += "\"" + (a.parts.empty() ? std::string() : a.parts[0].text) + "\"";
+                    else
+                        out += Describe(a.parts);
                 }
                 out += ")";
             }

@@ -40,9 +40,7 @@ int Usage(const std::string& problem) {
     return ExitUsage;
 }
 
-void WriteBytes(const std::string& bytes) {
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-}
+void WriteBytes(const std::string& bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); }
 
 bool LoadOrReport(Plugin& plugin, const std::string& path) {
     std::string error;
@@ -85,8 +83,7 @@ int CommandInfo(const std::vector<std::string>& params) {
     Plugin plugin;
     if (!LoadOrReport(plugin, params[0])) return ExitUsage;
     std::string macros;
-    for (const std::string& name : SplitMacroList(plugin.MacroList()))
-        macros += (macros.empty() ? "" : ", ") + name;
+    for (const std::string& name : SplitMacroList(plugin.MacroList())) macros += (macros.empty() ? "" : ", ") + name;
     std::ostringstream out;
     out << "Name: " << plugin.Name() << "\n"
         << "Version: " << plugin.Version() << "\n"
@@ -111,9 +108,12 @@ int CommandCall(const std::vector<std::string>& params) {
             ++i;
             break;
         }
-        if (p == "--code") printCode = true;
-        else if (p.size() > 1 && p[0] == '-') return Usage("unknown option " + p);
-        else positional.push_back(p);
+        if (p == "--code")
+            printCode = true;
+        else if (p.size() > 1 && p[0] == '-')
+            return Usage("unknown option " + p);
+        else
+            positional.push_back(p);
     }
     for (; i < params.size(); ++i) positional.push_back(params[i]);
     if (positional.size() < 2) return Usage("call needs PLUGIN and MACRO");
@@ -217,7 +217,9 @@ json::Value CallsToJson(const std::vector<ProviderCall>& calls) {
         json::Value item = json::Value::MakeArray();
         auto num = [](int32_t n) { return json::Value::Number(n); };
         switch (c.kind) {
-        case ProviderCall::Kind::Count: item.Push(json::Value::String("count")); break;
+        case ProviderCall::Kind::Count:
+            item.Push(json::Value::String("count"));
+            break;
         case ProviderCall::Kind::Length:
             item.Push(json::Value::String("len"));
             item.Push(num(c.first));
@@ -232,7 +234,9 @@ json::Value CallsToJson(const std::vector<ProviderCall>& calls) {
             item.Push(num(c.first));
             item.Push(num(c.second));
             break;
-        case ProviderCall::Kind::Query: item.Push(json::Value::String("query")); break;
+        case ProviderCall::Kind::Query:
+            item.Push(json::Value::String("query"));
+            break;
         case ProviderCall::Kind::HostSlot:
             item.Push(json::Value::String("slot"));
             item.Push(num(c.first));
@@ -275,7 +279,8 @@ json::Value BatchRequest(const Plugin& plugin, const std::string& line) {
     auto flag = [&](const char* key) {
         const json::Value* v = request.Find(key);
         if (!v) return false;
-        if (v->kind != json::Value::Kind::Bool) throw RequestError(std::string("\"") + key + "\" must be true or false");
+        if (v->kind != json::Value::Kind::Bool)
+            throw RequestError(std::string("\"") + key + "\" must be true or false");
         return v->boolean;
     };
     auto integer = [&](const char* key, int32_t& out) {
@@ -301,8 +306,8 @@ json::Value BatchRequest(const Plugin& plugin, const std::string& line) {
     bool passResult = !flag("null_result");
     bool passArgs = !flag("null_args");
 
-    int32_t code = plugin.Exec(nameBuffer.data(), nameLength, passResult ? &result : nullptr,
-                               passArgs ? &arguments : nullptr);
+    int32_t code =
+        plugin.Exec(nameBuffer.data(), nameLength, passResult ? &result : nullptr, passArgs ? &arguments : nullptr);
 
     json::Value reply = json::Value::MakeObject();
     reply.Add("code", json::Value::Number(code));

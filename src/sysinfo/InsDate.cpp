@@ -27,12 +27,12 @@ std::string DayMonthYear(const TSystemTime& t) {
 std::optional<TDateTime> FromUnixValue(const TRegValue& value) {
     uint32_t seconds;
     if (!RegDWord(value, seconds)) return std::nullopt;
-    return UnixSecondsToDate(static_cast<int32_t>(seconds));
+    return UnixSecondsToDate(seconds);
 }
 
 }  // namespace
 
-TDateTime UnixSecondsToDate(int32_t seconds) {
+TDateTime UnixSecondsToDate(uint32_t seconds) {
     return (UnixEpochDate * 86400.0 + static_cast<double>(seconds)) / 86400.0;
 }
 

@@ -12,8 +12,9 @@
 // The date-time value of 1 Jan 1970 00:00:00.
 constexpr double UnixEpochDate = 25569.0;
 
-// Seconds since the Unix epoch, as stored by NT, without a zone adjustment.
-TDateTime UnixSecondsToDate(int32_t seconds);
+// Seconds since the Unix epoch, as stored by NT, without a zone adjustment. The
+// count is unsigned: it reaches into 2106, not back to 1901.
+TDateTime UnixSecondsToDate(uint32_t seconds);
 
 // A packed DOS date-time (date in the high word); nothing for an invalid date or time.
 std::optional<TDateTime> DosPackedToDate(uint32_t packed);

@@ -136,9 +136,9 @@ TEST(InstallDate, WholeSecondsApartNeverLoseASecond) {
     // Every span of 0 to 2 days, from moments spread over the years.
     int lost = 0;
     for (int64_t start = 0; start < 40; ++start) {
-        const TDateTime from = UnixSecondsToDate(static_cast<int32_t>(start * 31000003));
+        const TDateTime from = UnixSecondsToDate(static_cast<uint32_t>(start * 31000003));
         for (int64_t s = 0; s < 172800; s += 997) {
-            const TDateTime to = UnixSecondsToDate(static_cast<int32_t>(start * 31000003 + s));
+            const TDateTime to = UnixSecondsToDate(static_cast<uint32_t>(start * 31000003 + s));
             const std::string text = FormatInstallAge(to, from);
             const std::string expected = std::to_string(s / 86400) + " days, " + std::to_string(s % 86400 / 3600) +
                                          " hours, " + std::to_string(s % 3600 / 60) + " minutes, " +
@@ -183,7 +183,14 @@ TEST(InstallDate, RegistryValuesOfBothFamilies) {
         {"NT first install", 5,
          [](auto& r) { r.Key(NtKey).DWord("FirstInstallDateTime", 86400).DWord("InstallDate", 0); }, 25570.0},
         {"NT install date 0", 6, [](auto& r) { r.Key(NtKey).DWord("InstallDate", 0); }, 25569.0},
-        {"NT negative seconds", 2, [](auto& r) { r.Key(NtKey).DWord("InstallDate", 0xFFFEAE80u); }, 25568.0},
+        // Unsigned seconds: past 19 Jan 2038 the dates go on, up to 2106.
+        {"NT past 2038", 2, [](auto& r) { r.Key(NtKey).DWord("InstallDate", 0x80000000u); },
+         EncodeDateTime(2038, 1, 19, 3, 14, 8, 0)},
+        {"NT last second", 6, [](auto& r) { r.Key(NtKey).DWord("InstallDate", 0xFFFFFFFFu); },
+         EncodeDateTime(2106, 2, 7, 6, 28, 15, 0)},
+        {"NT first install past 2038", 5,
+         [](auto& r) { r.Key(NtKey).DWord("FirstInstallDateTime", 0xFFFEAE80u).DWord("InstallDate", 0); },
+         EncodeDateTime(2106, 2, 6, 6, 28, 16, 0)},
         {"NT first not a DWORD", 4,
          [](auto& r) { r.Key(NtKey).Text("FirstInstallDateTime", "x").DWord("InstallDate", 86400 * 2); }, 25571.0},
         {"NT DWORD of 3 bytes", 4, [](auto& r) { r.Key(NtKey).Raw("InstallDate", RegTypeDWord, "abc"); }, std::nullopt},

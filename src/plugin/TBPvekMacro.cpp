@@ -16,7 +16,6 @@
 #include "version/DllVer.h"
 #include "win32/Win32City.h"
 #include "win32/Win32Clock.h"
-#include "win32/Win32Cpu.h"
 #include "win32/Win32Module.h"
 #include "win32/Win32Registry.h"
 #include "win32/Win32SysInfo.h"
@@ -24,24 +23,21 @@
 
 namespace {
 
-// SYSINFO's sources on the real platform, the processor among them.
-class TPluginSysInfo : public TPlatformSysInfoSources {
-public:
-    using TPlatformSysInfoSources::TPlatformSysInfoSources;
-    TCPU GetCPU() override { return Win32GetCPU(); }
-};
-
 class TPluginHandlers : public TMacroHandlers {
 public:
     // The library's own path is read once, at load.
     TPluginHandlers()
         : ModulePath(Win32OwnModulePath()),
           Lookup(CityPlatform, ModulePath),
-          SysInfoSources({SysInfoPlatform, Registry, Clock, DateFormats, Versions, ModulePath}, OSClass) {}
+          SysInfoParts{SysInfoPlatform, Registry, Clock, DateFormats, Versions, ModulePath} {}
 
     std::string CurrentDateTime() override { return CurrentRfcDateTime(Clock); }
     std::string Swatch(const std::string& dateTime) override { return FormatSwatchTime(dateTime); }
-    std::string SysInfo(const std::string& pattern) override { return ExpandSysInfo(pattern, SysInfoSources); }
+    std::string SysInfo(const std::string& pattern) override {
+        // Fresh sources per expansion: each reads the system information once.
+        TPlatformSysInfoSources sources(SysInfoParts, OSClass);
+        return ExpandSysInfo(pattern, sources);
+    }
     std::string PVer(const std::string& path, const std::string& pattern) override {
         return ExpandVersionPattern(Versions, path, pattern);
     }
@@ -75,7 +71,7 @@ private:
     TWin32SysInfoPlatform SysInfoPlatform;
     TWin32RegistryView Registry;
     TWin32DateFormats DateFormats;
-    TPluginSysInfo SysInfoSources;
+    const TSysInfoPlatformParts SysInfoParts;
 };
 
 std::unique_ptr<TPluginHandlers> Plugin;

@@ -7,6 +7,14 @@ bool RegText(const TRegValue& value, std::string& text) {
     return true;
 }
 
+bool RegShortText(const TRegValue& value, size_t maxLength, std::string& text) {
+    if (!value.Exists || value.Type != RegTypeString) return false;
+    const size_t length = value.Data.find('\0');
+    if ((length == std::string::npos ? value.Data.size() : length) > maxLength) return false;
+    text = value.Data.substr(0, length);
+    return true;
+}
+
 bool RegDWord(const TRegValue& value, uint32_t& number) {
     if (!value.Exists || value.Type != RegTypeDWord || value.Data.size() != 4) return false;
     const auto* b = reinterpret_cast<const unsigned char*>(value.Data.data());

@@ -41,6 +41,10 @@ public:
 // other type or a missing value.
 bool RegText(const TRegValue& value, std::string& text);
 
+// A plain text value (REG_SZ only) up to its first zero byte, of at most
+// maxLength bytes; false for any other type, a longer text or a missing value.
+bool RegShortText(const TRegValue& value, size_t maxLength, std::string& text);
+
 // A 32-bit integer stored as such (4 bytes); false otherwise.
 bool RegDWord(const TRegValue& value, uint32_t& number);
 

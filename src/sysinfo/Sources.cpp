@@ -2,7 +2,20 @@
 
 #include "version/DllVer.h"
 
-TWinVer TPlatformSysInfoSources::GetWinVer() { return IdentifyWindows(Parts.Platform.ReadWinVer(), Parts.Registry); }
+const TSystemInfoReadings& TPlatformSysInfoSources::SystemInfo() {
+    if (!System) System = Parts.Platform.ReadSystemInfo();
+    return *System;
+}
+
+TWinVer TPlatformSysInfoSources::GetWinVer() {
+    TWinVerReadings readings = Parts.Platform.ReadWinVer();
+    readings.Architecture = MachineArchitecture(SystemInfo());
+    return IdentifyWindows(readings, Parts.Registry);
+}
+
+TCPU TPlatformSysInfoSources::GetCPU() {
+    return ::GetCPU(Parts.Platform.ReadCpuPlatform(ProcessorSystemInfo(SystemInfo())));
+}
 
 TUptime TPlatformSysInfoSources::GetUptime(bool isNT) { return UptimeOf(isNT, Parts.Platform.ReadUptime()); }
 

@@ -8,13 +8,19 @@
 #include "sysinfo/InsDate.h"
 #include "sysinfo/Registry.h"
 #include "sysinfo/SysInfo.h"
+#include "sysinfo/SystemInfo.h"
 #include "version/PVer.h"
 
 // The readings that are neither registry, clock nor version resource.
 class TSysInfoPlatform {
 public:
     virtual ~TSysInfoPlatform() = default;
+    virtual TSystemInfoReadings ReadSystemInfo() = 0;
+    // Everything but the system information, which the version readings leave
+    // to ReadSystemInfo (Architecture stays 0).
     virtual TWinVerReadings ReadWinVer() = 0;
+    // CPUID, clock, power and locale readings of a processor that system describes.
+    virtual TCPUPlatform ReadCpuPlatform(const TSystemInfoReading& system) = 0;
     virtual TUptimeReading ReadUptime() = 0;
     // memcmp order = the user locale's case-blind collation.
     virtual std::string SortKey(const std::string& text) = 0;
@@ -30,7 +36,9 @@ struct TSysInfoPlatformParts {
     const std::string& ModulePath;
 };
 
-// Every source but the processor, which its owner supplies.
+// The sources of one expansion: the system information that both the Windows
+// name and the processor record need is read once, on first use, so make one
+// object per expansion.
 class TPlatformSysInfoSources : public TSysInfoSources {
 public:
     TPlatformSysInfoSources(const TSysInfoPlatformParts& parts, const uint8_t& osClass)
@@ -38,6 +46,7 @@ public:
 
     TWinVer GetWinVer() override;
     TUptime GetUptime(bool isNT) override;
+    TCPU GetCPU() override;
     THotFix GetHotFixes() override;
     std::string InstallDateText(char selector) override;
     std::string InstallAgeText() override;
@@ -45,7 +54,9 @@ public:
 
 private:
     std::optional<TDateTime> InstallDate();
+    const TSystemInfoReadings& SystemInfo();
 
     TSysInfoPlatformParts Parts;
     const uint8_t& OSClass;
+    std::optional<TSystemInfoReadings> System;
 };

@@ -22,15 +22,96 @@ std::string RemoveAll(const std::string& text, const std::string& part) {
     return out.append(text, from, std::string::npos);
 }
 
+const char* const NtCurrentVersion = "\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion";
+
 struct TNtContext {
     const TWinVerReadings& R;
-    uint32_t Major, Minor;
+    uint32_t Major, Minor, Build;  // the true numbers, the build whole
     uint8_t ProductType;
     uint16_t Suite;
     std::string Csd;
     bool Is(uint32_t major, uint32_t minor) const { return Major == major && Minor == minor; }
+    bool AtLeast(uint32_t major, uint32_t minor) const { return Major > major || (Major == major && Minor >= minor); }
     bool Bit(uint16_t bit) const { return (Suite & bit) != 0; }
+    bool Desktop() const { return ProductType == ProductWorkstation; }
 };
+
+// Names of the versions after Vista, for workstations and for servers.
+struct TNameRow {
+    uint32_t Major, Minor;
+    const char *Desktop, *DesktopCode, *Server, *ServerCode;
+};
+const TNameRow NameRows[] = {
+    {6, 1, "7", "Vienna", "Server 2008 R2", "Server 7"},
+    {6, 2, "8", "", "Server 2012", "Server 8"},
+    {6, 3, "8.1", "Blue", "Server 2012 R2", "Server Blue"},
+};
+
+// 10.0 is one version number for a decade of releases: the build tells them apart.
+// Each row holds from its first build up to the next row's.
+struct TBuildRow {
+    uint32_t FirstBuild;
+    const char* Name;
+};
+const TBuildRow CodeNamesOf10[] = {
+    {0, "Threshold 1"},      {10586, "Threshold 2"},  {14393, "Redstone 1"}, {15063, "Redstone 2"},
+    {16299, "Redstone 3"},   {17134, "Redstone 4"},   {17763, "Redstone 5"}, {18362, "19H1"},
+    {18363, "19H2"},         {19041, "Vibranium"},    {20348, "Iron"},       {22000, "Sun Valley"},
+    {22621, "Sun Valley 2"}, {22631, "Sun Valley 3"}, {26100, "Germanium"},
+};
+const TBuildRow DesktopNamesOf10[] = {{0, "10"}, {22000, "11"}};
+const TBuildRow ServerNamesOf10[] = {
+    {0, "Server 2016"}, {17763, "Server 2019"}, {20348, "Server 2022"}, {26100, "Server 2025"}};
+
+template <size_t N>
+const char* ByBuild(const TBuildRow (&rows)[N], uint32_t build) {
+    const char* name = rows[0].Name;
+    for (const TBuildRow& row : rows)
+        if (build >= row.FirstBuild) name = row.Name;
+    return name;
+}
+
+// The editions that EditionID names from 6.1 on.
+struct TEditionRow {
+    const char *Id, *Edition, *Abbr;
+};
+const TEditionRow EditionRows[] = {
+    {"Starter", "Starter", "St"},
+    {"HomeBasic", "Home Basic", "HB"},
+    {"HomePremium", "Home Premium", "HP"},
+    {"Business", "Business", "Bus"},
+    {"Ultimate", "Ultimate", "Ult"},
+    {"Core", "Home", "Home"},
+    {"CoreN", "Home N", "Home N"},
+    {"CoreSingleLanguage", "Home Single Language", "Home SL"},
+    {"Professional", "Professional", "Pro"},
+    {"ProfessionalN", "Professional N", "Pro N"},
+    {"ProfessionalWorkstation", "Pro for Workstations", "Pro WS"},
+    {"ProfessionalEducation", "Pro Education", "Pro Edu"},
+    {"Enterprise", "Enterprise", "Ent"},
+    {"EnterpriseN", "Enterprise N", "Ent N"},
+    {"EnterpriseS", "Enterprise LTSC", "Ent LTSC"},
+    {"IoTEnterprise", "IoT Enterprise", "IoT Ent"},
+    {"IoTEnterpriseS", "IoT Enterprise LTSC", "IoT Ent LTSC"},
+    {"Education", "Education", "Edu"},
+    {"ServerStandard", "Standard", "Std"},
+    {"ServerDatacenter", "Datacenter", "Dc"},
+    {"ServerEssentials", "Essentials", "Ess"},
+    {"ServerWeb", "Web", "Web"},
+    {"ServerEnterprise", "Enterprise", "Ent"},
+};
+
+const TEditionRow* EditionNamed(const std::string& id) {
+    for (const TEditionRow& row : EditionRows)
+        if (id == row.Id) return &row;
+    return nullptr;
+}
+
+// The NT key's short text values that name editions and feature updates; a
+// value of another type or longer than the limit counts as missing.
+bool ReadEditionText(TRegKey* key, const char* name, std::string& text) {
+    return key && RegShortText(key->ReadValue(name), EditionTextLimit, text);
+}
 
 void NameNt(const TNtContext& c, TWinVer& v) {
     if (c.Major <= 3) {
@@ -51,15 +132,36 @@ void NameNt(const TNtContext& c, TWinVer& v) {
         v.Name = c.R.ServerR2 > 0 ? "Server 2003 \"R2\"" : "Server 2003";
         v.CodeName = "Whistler .NET";
     }
-    if (c.Is(6, 0)) v.Name = c.ProductType == 1 ? "Vista" : "Server 2007", v.CodeName = "Longhorn";
-    if (c.Is(6, 1)) v.Name = "Vista", v.CodeName = "Longhorn";
-    if (c.Is(6, 2)) v.Name = "Vienna", v.CodeName = "Blackcomb";
-    if (c.Major >= 7) v.Name = "Windows NT family", v.CodeName = "Future";
+    if (c.Is(6, 0)) v.Name = c.Desktop() ? "Vista" : "Server 2008", v.CodeName = "Longhorn";
+    for (const TNameRow& row : NameRows) {
+        if (!c.Is(row.Major, row.Minor)) continue;
+        v.Name = c.Desktop() ? row.Desktop : row.Server;
+        v.CodeName = c.Desktop() ? row.DesktopCode : row.ServerCode;
+    }
+    if (c.Is(10, 0)) {
+        v.Name = c.Desktop() ? ByBuild(DesktopNamesOf10, c.Build) : ByBuild(ServerNamesOf10, c.Build);
+        v.CodeName = ByBuild(CodeNamesOf10, c.Build);
+    } else if (c.Major >= 7) {
+        v.Name = "Windows NT family", v.CodeName = "Future";
+    }
 }
 
 void SetEdition(TWinVer& v, const char* edition, const char* abbr) {
     v.Edition = edition;
     v.EditionAbbr = abbr;
+}
+
+// What a server's suite adds to its edition; the code names of the small
+// business editions only where the edition came from the suite.
+void AppendServerSuites(const TNtContext& c, TWinVer& v, TRegistryView& registry, bool codeNames) {
+    if (c.Bit(0x0004)) v.Edition += ", BackOffice Server";
+    if (c.Bit(0x0001) || c.Bit(0x0020)) {
+        v.Edition += ", Small Business Server";
+        if (codeNames && c.Is(5, 2)) v.CodeName = "Bobcat";
+        if (codeNames && c.Is(6, 0)) v.CodeName = "Cougar";
+    }
+    // Citrix is asked only when the suite does not already tell.
+    if (c.Bit(0x0010) || IsCitrixPresent(registry)) v.Edition += ", Terminal Services";
 }
 
 void ServerEdition(const TNtContext& c, TWinVer& v, TRegistryView& registry) {
@@ -86,21 +188,21 @@ void ServerEdition(const TNtContext& c, TWinVer& v, TRegistryView& registry) {
             SetEdition(v, "Advanced Server", "AS");
         else
             v.Edition = "Server";
+    } else if (c.Major >= 6) {
+        if (c.Bit(0x0080))
+            SetEdition(v, "Datacenter", "Dc");
+        else if (c.Bit(0x0002))
+            SetEdition(v, "Enterprise", "Ent");
+        else
+            SetEdition(v, "Standard", "Std");
     } else {
         v.Edition = c.Bit(0x0002) ? "Server 4.0, Enterprise Edition" : "Server 4.0";
     }
-    if (c.Bit(0x0004)) v.Edition += ", BackOffice Server";
-    if (c.Bit(0x0001) || c.Bit(0x0020)) {
-        v.Edition += ", Small Business Server";
-        if (c.Is(5, 2)) v.CodeName = "Bobcat";
-        if (c.Is(6, 0)) v.CodeName = "Cougar";
-    }
-    // Citrix is asked only when the suite does not already tell.
-    if (c.Bit(0x0010) || IsCitrixPresent(registry)) v.Edition += ", Terminal Services";
+    AppendServerSuites(c, v, registry, true);
 }
 
 void EditionFromRecord(const TNtContext& c, TWinVer& v, TRegistryView& registry) {
-    if (c.ProductType == 1) {
+    if (c.Desktop()) {
         if (c.Major == 4)
             SetEdition(v, "Workstation 4.0", "WS 4.0");
         else if (c.Suite == 0x0040)
@@ -126,8 +228,8 @@ void EditionFromRecord(const TNtContext& c, TWinVer& v, TRegistryView& registry)
         v.Edition = "Tablet PC edition";
         if (c.Major == 5) v.CodeName = Contains(c.Csd, "Service Pack 2") ? "Lonestar" : "Mira";
     }
-    if (c.ProductType == 3) ServerEdition(c, v, registry);
-    if (c.ProductType == 2) SetEdition(v, "Domen Controller", "DC");
+    if (c.ProductType == ProductServer) ServerEdition(c, v, registry);
+    if (c.ProductType == ProductDomainController) SetEdition(v, "Domen Controller", "DC");
 }
 
 // Without the extended record the product options tell the edition; a value
@@ -156,22 +258,60 @@ void StoreNumbers(const TVersionReading& b, TWinVer& v) {
     v.BuildNumber = static_cast<int32_t>(b.BuildNumber & 0xFFFF);
 }
 
+// From 6.1 on, EditionID names the edition whatever the product type, with or
+// without the extended record; the metrics and the suite's base edition say
+// nothing about these editions, a server's suite additions and a domain
+// controller still count.
+bool EditionFromEditionId(const TNtContext& c, TWinVer& v, TRegistryView& registry, TRegKey* ntKey) {
+    std::string id;
+    if (!c.AtLeast(6, 1) || !ReadEditionText(ntKey, "EditionID", id)) return false;
+    const TEditionRow* row = EditionNamed(id);
+    if (!row) return false;
+    SetEdition(v, row->Edition, row->Abbr);
+    if (!c.R.Extended.Ok) return true;
+    if (c.ProductType == ProductServer) AppendServerSuites(c, v, registry, false);
+    if (c.ProductType == ProductDomainController) SetEdition(v, "Domen Controller", "DC");
+    return true;
+}
+
+// 10.0 without a service pack: the feature update, as "24H2" or, before it had
+// that form, as "2009".
+std::string FeatureUpdate(TRegKey* ntKey) {
+    std::string text;
+    if (ReadEditionText(ntKey, "DisplayVersion", text) || ReadEditionText(ntKey, "ReleaseId", text)) return text;
+    return "";
+}
+
 void IdentifyNt(const TWinVerReadings& r, TRegistryView& registry, TWinVer& v) {
+    // The true numbers where ntdll tells them; service pack, product type and
+    // suite stay those of the version query.
     const TVersionReading& b = r.Basic;
+    const bool rtl = r.True.Found && r.True.Status == 0;
+    TVersionReading numbers = b;
+    if (rtl) {
+        numbers.MajorVersion = r.True.MajorVersion;
+        numbers.MinorVersion = r.True.MinorVersion;
+        numbers.BuildNumber = r.True.BuildNumber;
+    }
     const bool extended = r.Extended.Ok;
     const TNtContext c{r,
-                       b.MajorVersion,
-                       b.MinorVersion,
+                       numbers.MajorVersion,
+                       numbers.MinorVersion,
+                       numbers.BuildNumber,
                        extended ? r.Extended.ProductType : uint8_t(0),
                        extended ? r.Extended.SuiteMask : uint16_t(0),
                        ServicePackText(b)};
     NameNt(c, v);
-    if (extended)
-        EditionFromRecord(c, v, registry);
-    else
-        EditionFromProductOptions(v, registry);
-    StoreNumbers(b, v);
+    std::unique_ptr<TRegKey> ntKey = c.AtLeast(6, 1) ? registry.OpenLocalMachine(NtCurrentVersion) : nullptr;
+    if (!EditionFromEditionId(c, v, registry, ntKey.get())) {
+        if (extended)
+            EditionFromRecord(c, v, registry);
+        else
+            EditionFromProductOptions(v, registry);
+    }
+    StoreNumbers(numbers, v);
     v.ServicePack = c.Csd;
+    if (c.Is(10, 0) && c.Csd.empty()) v.ServicePack = FeatureUpdate(ntKey.get());
     if (c.Major == 4 && Contains(c.Csd, "Service Pack 6") &&
         RegKeyOpens(registry, "\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Hotfix\\Q246009")) {
         // The hotfix makes it 6a; a system that says 6a itself keeps its own text.

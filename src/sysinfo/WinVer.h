@@ -15,17 +15,28 @@ struct TVersionReading {
     uint8_t ProductType = 0;  // extended record only
 };
 
+// The answer of ntdll's RtlGetVersion, which tells every program the true
+// version; GetVersionExA tells 6.2 build 9200 to a program that does not declare
+// Windows 8.1 or later.
+struct TTrueVersionReading {
+    bool Found = false;  // ntdll exports the function
+    int32_t Status = -1;  // its status; 0 is success
+    uint32_t MajorVersion = 0, MinorVersion = 0, BuildNumber = 0;
+};
+
 // Everything the identification reads from the platform besides the registry.
 struct TWinVerReadings {
-    uint16_t Architecture = 0;
+    uint16_t Architecture = 0;  // the machine's own (MachineArchitecture)
     TVersionReading Extended;  // asked with the 156-byte record
     TVersionReading Basic;  // asked with the 148-byte record
+    TTrueVersionReading True;
     // GetSystemMetrics answers; set when above 0.
     int32_t TabletPC = 0, MediaCenter = 0, Starter = 0, ServerR2 = 0;
 };
 
 constexpr uint32_t PlatformWin32s = 0, PlatformWin9x = 1, PlatformNT = 2, PlatformCE = 3;
 constexpr uint16_t ArchitectureItanium = 6, ArchitectureX64 = 9;
+constexpr uint8_t ProductWorkstation = 1, ProductDomainController = 2, ProductServer = 3;
 
 struct TWinVer {
     bool IsNT = false;
@@ -39,6 +50,9 @@ struct TWinVer {
     std::string ServicePack;
     std::string CodeName;
 };
+
+// Registry texts that name today's editions and feature updates are read up to this length.
+constexpr size_t EditionTextLimit = 64;
 
 // The service-pack field up to its first zero byte.
 std::string ServicePackText(const TVersionReading& reading);

@@ -4,6 +4,8 @@
 
 #include <cpuid.h>
 
+#include "win32/Win32SysInfo.h"
+
 namespace {
 
 // The identification bit of EFLAGS can be toggled only where CPUID exists.
@@ -49,19 +51,6 @@ std::string DecimalSeparator() {
     return text;
 }
 
-TSystemInfoReading ReadSystemInfo() {
-    SYSTEM_INFO info;
-    ZeroMemory(&info, sizeof info);
-    GetSystemInfo(&info);
-    TSystemInfoReading r;
-    r.NumberOfProcessors = info.dwNumberOfProcessors;
-    r.ActiveProcessorMask = static_cast<uint32_t>(info.dwActiveProcessorMask);
-    r.ProcessorArchitecture = info.wProcessorArchitecture;
-    r.ProcessorLevel = info.wProcessorLevel;
-    r.ProcessorRevision = info.wProcessorRevision;
-    return r;
-}
-
 }  // namespace
 
 TCpuidSnapshot ReadCpuidSnapshot() {
@@ -102,9 +91,9 @@ TPowerReading ReadPowerInformation() {
     return reading;
 }
 
-TCPUPlatform ReadCpuPlatform() {
+TCPUPlatform ReadCpuPlatform(const TSystemInfoReading& system) {
     TCPUPlatform platform;
-    platform.System = ReadSystemInfo();
+    platform.System = system;
     if (!IsX86Architecture(platform.System.ProcessorArchitecture)) return platform;
     platform.Cpuid = ReadCpuidSnapshot();
     platform.FdivBug = HasFdivBug();
@@ -113,5 +102,7 @@ TCPUPlatform ReadCpuPlatform() {
     platform.DecimalSeparator = DecimalSeparator();
     return platform;
 }
+
+TCPUPlatform ReadCpuPlatform() { return ReadCpuPlatform(ProcessorSystemInfo(ReadSystemInformation())); }
 
 TCPU Win32GetCPU() { return GetCPU(ReadCpuPlatform()); }

@@ -13,6 +13,9 @@ TClockReadings ReadClock();
 // time so that its absence is only a failed reading. Once loaded, the library stays.
 TPowerReading ReadPowerInformation();
 
+// The processor readings for the processors that system describes.
+TCPUPlatform ReadCpuPlatform(const TSystemInfoReading& system);
+// The same with this machine's system information read on the spot.
 TCPUPlatform ReadCpuPlatform();
 
 // The processor record of this machine: a fresh identification and clock measurement.

@@ -5,28 +5,47 @@
 namespace {
 
 // Read access, then the narrower rights an administrator may have left to
-// ordinary users. Never anything that could write or create.
-HKEY OpenForReading(HKEY parent, const char* path) {
+// ordinary users. Never anything that could write or create. view is added to
+// every attempt; the status is that of the last.
+HKEY OpenForReading(HKEY parent, const char* path, REGSAM view, LONG& status) {
     const REGSAM rights[] = {KEY_READ, KEY_READ & ~KEY_NOTIFY, KEY_QUERY_VALUE};
     for (REGSAM access : rights) {
         HKEY key = nullptr;
-        const LONG status = RegOpenKeyExA(parent, path, 0, access, &key);
+        status = RegOpenKeyExA(parent, path, 0, access | view, &key);
         if (status == ERROR_SUCCESS) return key;
         if (status != ERROR_ACCESS_DENIED) break;
     }
     return nullptr;
 }
 
+HKEY OpenForReading(HKEY parent, const char* path, REGSAM view) {
+    LONG status;
+    return OpenForReading(parent, path, view, status);
+}
+
+// A 32-bit process on 64-bit Windows (WOW64) is shown the 32-bit view of the
+// machine's keys; the machine keeps its hotfixes and install data in its own.
+bool RunsUnderWow64() {
+    typedef BOOL(WINAPI * TIsWow64Process)(HANDLE, BOOL*);
+    HMODULE kernel = GetModuleHandleA("kernel32.dll");
+    const auto isWow64 =
+        kernel ? reinterpret_cast<TIsWow64Process>(reinterpret_cast<void*>(GetProcAddress(kernel, "IsWow64Process")))
+               : nullptr;
+    BOOL wow64 = FALSE;
+    return isWow64 && isWow64(GetCurrentProcess(), &wow64) && wow64;
+}
+
 class TWin32RegKey : public TRegKey {
 public:
-    explicit TWin32RegKey(HKEY key) : Key(key) {}
+    // view: the registry view the key was found in; its subkeys are looked for there.
+    TWin32RegKey(HKEY key, REGSAM view) : Key(key), View(view) {}
     ~TWin32RegKey() override { RegCloseKey(Key); }
     TWin32RegKey(const TWin32RegKey&) = delete;
     TWin32RegKey& operator=(const TWin32RegKey&) = delete;
 
     std::unique_ptr<TRegKey> OpenSubkey(const std::string& name) override {
-        HKEY sub = OpenForReading(Key, name.c_str());
-        return sub ? std::make_unique<TWin32RegKey>(sub) : nullptr;
+        HKEY sub = OpenForReading(Key, name.c_str(), View);
+        return sub ? std::make_unique<TWin32RegKey>(sub, View) : nullptr;
     }
 
     std::vector<std::string> SubkeyNames() override {
@@ -77,12 +96,24 @@ public:
 
 private:
     HKEY Key;
+    REGSAM View;
 };
 
 }  // namespace
 
 std::unique_ptr<TRegKey> TWin32RegistryView::OpenLocalMachine(const std::string& path) {
-    const size_t skip = !path.empty() && path[0] == '\\' ? 1 : 0;
-    HKEY key = OpenForReading(HKEY_LOCAL_MACHINE, path.c_str() + skip);
-    return key ? std::make_unique<TWin32RegKey>(key) : nullptr;
+    static const bool wow64 = RunsUnderWow64();
+    const char* const name = path.c_str() + (!path.empty() && path[0] == '\\' ? 1 : 0);
+    // Under WOW64 the machine's own view first; a key missing there is looked
+    // for in the 32-bit view, key by key.
+    if (wow64) {
+        LONG status;
+        if (HKEY key = OpenForReading(HKEY_LOCAL_MACHINE, name, KEY_WOW64_64KEY, status))
+            return std::make_unique<TWin32RegKey>(key, KEY_WOW64_64KEY);
+        if (status != ERROR_FILE_NOT_FOUND) return nullptr;
+        HKEY key = OpenForReading(HKEY_LOCAL_MACHINE, name, KEY_WOW64_32KEY);
+        return key ? std::make_unique<TWin32RegKey>(key, KEY_WOW64_32KEY) : nullptr;
+    }
+    HKEY key = OpenForReading(HKEY_LOCAL_MACHINE, name, 0);
+    return key ? std::make_unique<TWin32RegKey>(key, 0) : nullptr;
 }

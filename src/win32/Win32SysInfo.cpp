@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "win32/Win32Cpu.h"
 #include "win32/Win32Locale.h"
 
 namespace {
@@ -15,6 +16,39 @@ void Take(const OSVERSIONINFOA& info, TVersionReading& reading) {
     reading.BuildNumber = info.dwBuildNumber;
     reading.PlatformId = info.dwPlatformId;
     reading.ServicePackField.assign(info.szCSDVersion, sizeof info.szCSDVersion);
+}
+
+TSystemInfoReading Take(const SYSTEM_INFO& info) {
+    TSystemInfoReading r;
+    r.NumberOfProcessors = info.dwNumberOfProcessors;
+    r.ActiveProcessorMask = static_cast<uint32_t>(info.dwActiveProcessorMask);
+    r.ProcessorArchitecture = info.wProcessorArchitecture;
+    r.ProcessorLevel = info.wProcessorLevel;
+    r.ProcessorRevision = info.wProcessorRevision;
+    return r;
+}
+
+// A function of a system library that older Windows lacks; null there.
+template <typename Function>
+Function SystemFunction(const char* library, const char* name) {
+    HMODULE module = GetModuleHandleA(library);
+    return module ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
+}
+
+TTrueVersionReading ReadTrueVersion() {
+    typedef LONG(WINAPI * TRtlGetVersion)(OSVERSIONINFOW*);
+    TTrueVersionReading reading;
+    const auto rtlGetVersion = SystemFunction<TRtlGetVersion>("ntdll.dll", "RtlGetVersion");
+    if (!rtlGetVersion) return reading;
+    reading.Found = true;
+    OSVERSIONINFOW info;
+    ZeroMemory(&info, sizeof info);
+    info.dwOSVersionInfoSize = sizeof info;
+    reading.Status = rtlGetVersion(&info);
+    reading.MajorVersion = info.dwMajorVersion;
+    reading.MinorVersion = info.dwMinorVersion;
+    reading.BuildNumber = info.dwBuildNumber;
+    return reading;
 }
 
 SYSTEMTIME ToSystemTime(const TSystemTime& t) {
@@ -56,13 +90,36 @@ TVersionReading ReadBasicVersion() {
     return reading;
 }
 
+TSystemInfoReadings ReadSystemInformation() {
+    typedef void(WINAPI * TGetNativeSystemInfo)(SYSTEM_INFO*);
+    typedef DWORD(WINAPI * TGetActiveProcessorCount)(WORD);
+    constexpr WORD AllProcessorGroups = 0xFFFF;
+    TSystemInfoReadings r;
+    SYSTEM_INFO info;
+    ZeroMemory(&info, sizeof info);
+    GetSystemInfo(&info);
+    r.Process = Take(info);
+    if (const auto native = SystemFunction<TGetNativeSystemInfo>("kernel32.dll", "GetNativeSystemInfo")) {
+        ZeroMemory(&info, sizeof info);
+        native(&info);
+        r.HasNative = true;
+        r.Native = Take(info);
+    }
+    if (const auto count = SystemFunction<TGetActiveProcessorCount>("kernel32.dll", "GetActiveProcessorCount")) {
+        r.HasActiveCount = true;
+        r.ActiveProcessorCount = count(AllProcessorGroups);
+    }
+    return r;
+}
+
+TSystemInfoReadings TWin32SysInfoPlatform::ReadSystemInfo() { return ReadSystemInformation(); }
+
+TCPUPlatform TWin32SysInfoPlatform::ReadCpuPlatform(const TSystemInfoReading& system) {
+    return ::ReadCpuPlatform(system);
+}
+
 TWinVerReadings TWin32SysInfoPlatform::ReadWinVer() {
     TWinVerReadings r;
-    SYSTEM_INFO system;
-    ZeroMemory(&system, sizeof system);
-    GetSystemInfo(&system);
-    r.Architecture = system.wProcessorArchitecture;
-
     OSVERSIONINFOEXA extended;
     ZeroMemory(&extended, sizeof extended);
     extended.dwOSVersionInfoSize = sizeof extended;  // 156
@@ -72,6 +129,7 @@ TWinVerReadings TWin32SysInfoPlatform::ReadWinVer() {
     r.Extended.ProductType = extended.wProductType;
 
     r.Basic = ReadBasicVersion();
+    r.True = ReadTrueVersion();
     r.TabletPC = GetSystemMetrics(MetricTabletPC);
     r.MediaCenter = GetSystemMetrics(MetricMediaCenter);
     r.Starter = GetSystemMetrics(MetricStarter);

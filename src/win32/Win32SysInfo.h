@@ -7,9 +7,15 @@
 // The answer of the version query with the basic 148-byte record.
 TVersionReading ReadBasicVersion();
 
+// GetSystemInfo, and GetNativeSystemInfo and GetActiveProcessorCount where
+// kernel32 has them.
+TSystemInfoReadings ReadSystemInformation();
+
 class TWin32SysInfoPlatform : public TSysInfoPlatform {
 public:
+    TSystemInfoReadings ReadSystemInfo() override;
     TWinVerReadings ReadWinVer() override;
+    TCPUPlatform ReadCpuPlatform(const TSystemInfoReading& system) override;
     TUptimeReading ReadUptime() override;
     std::string SortKey(const std::string& text) override;
 };

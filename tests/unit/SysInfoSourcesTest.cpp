@@ -10,8 +10,20 @@ class TFakePlatform : public TSysInfoPlatform {
 public:
     TWinVerReadings Readings;
     TUptimeReading Uptime;
-    int SortKeys = 0;
+    TSystemInfoReadings System;
+    int SortKeys = 0, SystemReads = 0;
+    std::vector<TSystemInfoReading> CpuPlatformsAsked;
+    TSystemInfoReadings ReadSystemInfo() override {
+        ++SystemReads;
+        return System;
+    }
     TWinVerReadings ReadWinVer() override { return Readings; }
+    TCPUPlatform ReadCpuPlatform(const TSystemInfoReading& system) override {
+        CpuPlatformsAsked.push_back(system);
+        TCPUPlatform platform;
+        platform.System = system;
+        return platform;
+    }
     TUptimeReading ReadUptime() override { return Uptime; }
     std::string SortKey(const std::string& text) override {
         ++SortKeys;
@@ -87,6 +99,30 @@ TEST(SysInfoSources, WholePatternOverPlatformReadings) {
     // Under the 9x key nothing is found: both texts are empty.
     rig.OSClass = OSClassOf(rig.Platform.Readings.Basic) == 5 ? 1 : 0;
     EXPECT_EQ(ExpandSysInfo("[#id [#lt]", rig.Sources), "[ []");
+}
+
+TEST(SysInfoSources, OneReadingOfTheSystemInformationServesNameAndProcessor) {
+    TRig rig;
+    TWinVerReadings& r = rig.Platform.Readings;
+    r.Basic.Ok = r.Extended.Ok = true;
+    r.Basic.PlatformId = 2;
+    r.Basic.MajorVersion = 5;
+    r.Basic.MinorVersion = 2;
+    r.Basic.BuildNumber = 3790;
+    r.Extended.ProductType = 1;
+    // A 32-bit process on 64-bit Windows: told x86 and 32 processors of 40.
+    rig.Platform.System.Process.ProcessorArchitecture = 0;
+    rig.Platform.System.Process.NumberOfProcessors = 32;
+    rig.Platform.System.HasNative = true;
+    rig.Platform.System.Native.ProcessorArchitecture = 9;
+    rig.Platform.System.Native.NumberOfProcessors = 40;
+    TPlatformSysInfoSources sources({rig.Platform, rig.Registry, rig.Clock, rig.Formats, rig.Versions, rig.ModulePath},
+                                    rig.OSClass);
+    EXPECT_EQ(ExpandSysInfo("#wn #wai #wsi, #cn #cjn", sources), "XP Professional x64 Edition Pro x64, 40 Multi");
+    EXPECT_EQ(rig.Platform.SystemReads, 1);
+    ASSERT_EQ(rig.Platform.CpuPlatformsAsked.size(), 1u);
+    EXPECT_EQ(rig.Platform.CpuPlatformsAsked[0].ProcessorArchitecture, 0);
+    EXPECT_EQ(rig.Platform.CpuPlatformsAsked[0].NumberOfProcessors, 40u);
 }
 
 }  // namespace

@@ -291,6 +291,13 @@ struct TVersionRow {
     const char* Fields;  // #wn|#wai|#wma|#wmi|#wbd|#was|#wcn|#wsi
     const char* Default;  // the empty pattern, up to the uptime
     bool NtKey;  // install date from the NT key
+    // Values of the NT key written for the row; none when null.
+    const char* EditionId = nullptr;
+    const char* DisplayVersion = nullptr;
+    // With Wine "": the NT key's version and build, and the product options' type.
+    const char* NtVersion = "4.0";
+    const char* NtBuild = "1381";
+    const char* ProductType = nullptr;
 };
 
 const char* const FieldsPattern = "#wn|#wai|#wma|#wmi|#wbd|#was|#wcn|#wsi";
@@ -299,7 +306,7 @@ const char* const NtCurrent = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion";
 const char* const W9xCurrent = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
 
 // Wine 8 reports win7 as a server and win2008r2 as a workstation, and 8.1 and
-// 10 as 8 to a program without a compatibility manifest.
+// 10 as 8 to a program without a compatibility manifest; ntdll tells the truth.
 const TVersionRow Rows[] = {
     {"win31", "1 0 3.10.0 1 0 0x0000 69|Win32s 1.3", "3.1x|(Win32s)|||||Janus/SnowBall|", "Windows 3.1x (Win32s) (",
      false},
@@ -320,25 +327,52 @@ const TVersionRow Rows[] = {
     {"win2003", "1 2 5.2.3790 1 3 0x0100 65|Service Pack 2",
      "Server 2003|Standart Edition, Terminal Services|5|2|3790|Service Pack 2|Whistler .NET|",
      "Windows Server 2003 Standart Edition, Terminal Services/5.2 build 3790 Service Pack 2 (", true},
+    // EditionID names no edition before 6.1, DisplayVersion no update before 10.0.
     {"vista", "1 2 6.0.6002 1 1 0x0100 65|Service Pack 2", "Vista|Professional|6|0|6002|Service Pack 2|Longhorn|Pro",
-     "Windows Vista Professional/6.0 build 6002 Service Pack 2 (", true},
+     "Windows Vista Professional/6.0 build 6002 Service Pack 2 (", true, "Ultimate", "22H2"},
     {"win2008", "1 2 6.0.6002 1 3 0x0100 65|Service Pack 2",
-     "Server 2007|Server 4.0, Terminal Services|6|0|6002|Service Pack 2|Longhorn|",
-     "Windows Server 2007 Server 4.0, Terminal Services/6.0 build 6002 Service Pack 2 (", true},
+     "Server 2008|Standard, Terminal Services|6|0|6002|Service Pack 2|Longhorn|Std",
+     "Windows Server 2008 Standard, Terminal Services/6.0 build 6002 Service Pack 2 (", true},
     {"win7", "1 2 6.1.7601 1 3 0x0100 65|Service Pack 1",
-     "Vista|Server 4.0, Terminal Services|6|1|7601|Service Pack 1|Longhorn|",
-     "Windows Vista Server 4.0, Terminal Services/6.1 build 7601 Service Pack 1 (", true},
-    {"win2008r2", "1 2 6.1.7601 1 1 0x0100 65|Service Pack 1",
-     "Vista|Professional|6|1|7601|Service Pack 1|Longhorn|Pro",
-     "Windows Vista Professional/6.1 build 7601 Service Pack 1 (", true},
-    {"win8", "1 2 6.2.9200 1 1 0x0100 00|", "Vienna|Professional|6|2|9200||Blackcomb|Pro",
-     "Windows Vienna Professional/6.2 build 9200  (", true},
-    {"win10", "1 2 6.2.9200 1 1 0x0100 00|", "Vienna|Professional|6|2|9200||Blackcomb|Pro",
-     "Windows Vienna Professional/6.2 build 9200  (", true},
+     "Server 2008 R2|Standard, Terminal Services|6|1|7601|Service Pack 1|Server 7|Std",
+     "Windows Server 2008 R2 Standard, Terminal Services/6.1 build 7601 Service Pack 1 (", true},
+    {"win2008r2", "1 2 6.1.7601 1 1 0x0100 65|Service Pack 1", "7|Ultimate|6|1|7601|Service Pack 1|Vienna|Ult",
+     "Windows 7 Ultimate/6.1 build 7601 Service Pack 1 (", true, "Ultimate"},
+    {"win8", "1 2 6.2.9200 1 1 0x0100 00|", "8|Home|6|2|9200|||Home", "Windows 8 Home/6.2 build 9200  (", true, "Core",
+     "22H2"},
+    {"win81", "1 2 6.2.9200 1 1 0x0100 00|", "8.1|Professional N|6|3|9600||Blue|Pro N",
+     "Windows 8.1 Professional N/6.3 build 9600  (", true, "ProfessionalN"},
+    {"win10", "1 2 6.2.9200 1 1 0x0100 00|", "10|Professional|10|0|18362|1903|19H1|Pro",
+     "Windows 10 Professional/10.0 build 18362 1903 (", true, "Professional", "1903"},
     // No Version value: NT 4 from the CurrentVersion values, a text no named version reports.
     {"", "1 2 4.0.1381 1 1 0x0000 65|Service Pack 6", "NT|Workstation 4.0|4|0|1381|Service Pack 6a|Cairo|WS 4.0",
      "Windows NT Workstation 4.0/4.0 build 1381 Service Pack 6a (", true},
+    // Versions no named Wine version reports, from the NT key and the product options.
+    {"", "1 2 6.2.9200 1 1 0x0000 00|", "11|Enterprise|10|0|22631|23H2|Sun Valley 3|Ent",
+     "Windows 11 Enterprise/10.0 build 22631 23H2 (", true, "Enterprise", "23H2", "10.0", "22631", "WinNT"},
+    {"", "1 2 6.2.9200 1 3 0x0000 00|", "Server 2025|Datacenter, Terminal Services|10|0|26100|24H2|Germanium|Dc",
+     "Windows Server 2025 Datacenter, Terminal Services/10.0 build 26100 24H2 (", true, "ServerDatacenter", "24H2",
+     "10.0", "26100", "ServerNT"},
 };
+
+// The tokens of FieldsPattern, in order.
+const char* const FieldTokens[] = {"#wn", "#wai", "#wma", "#wmi", "#wbd", "#was", "#wcn", "#wsi"};
+
+std::vector<std::string> SplitFields(const std::string& text) {
+    std::vector<std::string> fields(1);
+    for (char c : text) {
+        if (c == '|')
+            fields.emplace_back();
+        else
+            fields.back() += c;
+    }
+    return fields;
+}
+
+// The row's Windows, as a failure names it.
+std::string VersionName(const TVersionRow& row) {
+    return *row.Wine ? row.Wine : std::string("registry ") + row.NtVersion + "." + row.NtBuild;
+}
 
 class SysInfoUnderWine : public ::testing::Test {
 protected:
@@ -378,7 +412,8 @@ protected:
         DeleteFileA((Bin + ProbeCopy).c_str());
     }
 
-    void SelectVersion(const std::string& version) {
+    void SelectVersion(const TVersionRow& row) {
+        const std::string version = row.Wine;
         const std::string hostKey = std::string("Software\\Wine\\AppDefaults\\") + HostCopy;
         const std::string probeKey = std::string("Software\\Wine\\AppDefaults\\") + ProbeCopy;
         for (const std::string& key : {hostKey, probeKey}) {
@@ -387,12 +422,28 @@ protected:
             else
                 Registry.DeleteValue(HKEY_CURRENT_USER, key, "Version");
         }
+        const std::pair<const char*, const char*> texts[] = {{"EditionID", row.EditionId},
+                                                             {"DisplayVersion", row.DisplayVersion}};
+        for (const auto& text : texts) {
+            if (text.second)
+                Registry.SetText(HKEY_LOCAL_MACHINE, NtCurrent, text.first, text.second);
+            else
+                Registry.DeleteValue(HKEY_LOCAL_MACHINE, NtCurrent, text.first);
+        }
         if (!version.empty()) return;
-        // The NT version Wine reads when no Version value is set.
-        Registry.SetText(HKEY_LOCAL_MACHINE, NtCurrent, "CurrentVersion", "4.0");
-        Registry.SetText(HKEY_LOCAL_MACHINE, NtCurrent, "CurrentBuildNumber", "1381");
-        Registry.SetText(HKEY_LOCAL_MACHINE, NtCurrent, "CSDVersion", "Service Pack 6");
-        Registry.SetDWord(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Control\\Windows", "CSDVersion", 0x600);
+        // The NT version Wine reads when no Version value is set; the numbers
+        // of today's Windows would come first.
+        const bool nt4 = std::string(row.NtVersion) == "4.0";
+        Registry.DeleteValue(HKEY_LOCAL_MACHINE, NtCurrent, "CurrentMajorVersionNumber");
+        Registry.DeleteValue(HKEY_LOCAL_MACHINE, NtCurrent, "CurrentMinorVersionNumber");
+        Registry.SetText(HKEY_LOCAL_MACHINE, NtCurrent, "CurrentVersion", row.NtVersion);
+        Registry.SetText(HKEY_LOCAL_MACHINE, NtCurrent, "CurrentBuildNumber", row.NtBuild);
+        Registry.SetText(HKEY_LOCAL_MACHINE, NtCurrent, "CSDVersion", nt4 ? "Service Pack 6" : "");
+        Registry.SetDWord(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Control\\Windows", "CSDVersion",
+                          nt4 ? 0x600 : 0);
+        if (row.ProductType)
+            Registry.SetText(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Control\\ProductOptions", "ProductType",
+                             row.ProductType);
     }
 
     std::string Probe() {
@@ -436,9 +487,10 @@ TEST_F(SysInfoUnderWine, EveryVersionWineReports) {
     const std::string processorTail = std::string(" on ") + words[cpu.ProcessorCount < 7 ? cpu.ProcessorCount : 0] +
                                       " " + cpu.Info.Manufacturer + " " + cpu.Info.Name;
     for (const TVersionRow& row : Rows) {
-        SCOPED_TRACE(std::string("Wine version '") + row.Wine + "'");
+        const std::string windows = VersionName(row);
+        SCOPED_TRACE("Windows " + windows);
         if (!*row.Wine && globalVersion) continue;  // a global Version value would win
-        SelectVersion(row.Wine);
+        SelectVersion(row);
         ASSERT_EQ(Probe(), row.Probe) << "Wine reports another record than the row assumes";
         const bool isNT = std::string(row.Probe).compare(0, 4, "1 2 ") == 0;
 
@@ -450,36 +502,43 @@ TEST_F(SysInfoUnderWine, EveryVersionWineReports) {
 
         const int64_t nowBefore = LocalNowSeconds();
         const uint32_t upBefore = isNT ? CounterSeconds() : TickSeconds();
-        const std::vector<std::string> texts = Expand(
-            {FieldsPattern, "<default>", "#ud #uh #um #us", "#hfc|#hfl|#siv", "#id #lt", "#ido", "#idl", "#ids"});
+        const std::vector<std::string> patterns = {
+            FieldsPattern, "<default>", "#ud #uh #um #us", "#hfc|#hfl|#siv", "#id #lt", "#ido", "#idl", "#ids"};
+        const std::vector<std::string> texts = Expand(patterns);
         const uint32_t upAfter = isNT ? CounterSeconds() : TickSeconds();
         const int64_t nowAfter = LocalNowSeconds();
-        ASSERT_EQ(texts.size(), 8u);
+        ASSERT_EQ(texts.size(), patterns.size());
+        // A failure names the pattern and the Windows it ran under.
+        auto under = [&](size_t i) { return "'" + patterns[i] + "' under " + windows + ": "; };
 
-        EXPECT_EQ(texts[0], row.Fields);
-        EXPECT_EQ(texts[1].substr(0, std::strlen(row.Default)), row.Default) << texts[1];
+        const std::vector<std::string> fields = SplitFields(texts[0]), expectedFields = SplitFields(row.Fields);
+        ASSERT_EQ(fields.size(), expectedFields.size()) << under(0) << texts[0];
+        for (size_t i = 0; i < fields.size(); ++i)
+            EXPECT_EQ(fields[i], expectedFields[i]) << FieldTokens[i] << " under " << windows;
+        EXPECT_EQ(texts[1].substr(0, std::strlen(row.Default)), row.Default) << under(1) << texts[1];
         // The processor part of the default pattern; its tokens have a test of their own.
-        EXPECT_EQ(texts[1].substr(texts[1].size() - processorTail.size()), processorTail) << texts[1];
+        EXPECT_EQ(texts[1].substr(texts[1].size() - processorTail.size()), processorTail) << under(1) << texts[1];
 
         unsigned d = 0, h = 0, m = 0, s = 0;
-        ASSERT_EQ(std::sscanf(texts[2].c_str(), "%u %u %u %u", &d, &h, &m, &s), 4) << texts[2];
-        EXPECT_LT(h, 24u);
-        EXPECT_LT(m, 60u);
-        EXPECT_LT(s, 60u);
+        ASSERT_EQ(std::sscanf(texts[2].c_str(), "%u %u %u %u", &d, &h, &m, &s), 4) << under(2) << texts[2];
+        EXPECT_LT(h, 24u) << under(2);
+        EXPECT_LT(m, 60u) << under(2);
+        EXPECT_LT(s, 60u) << under(2);
         const uint32_t up = d * 86400 + h * 3600 + m * 60 + s;
-        EXPECT_TRUE(up >= upBefore && up <= upAfter) << texts[2] << " outside " << upBefore << ".." << upAfter;
-        EXPECT_NE(texts[1].find("(" + std::to_string(d) + " days "), std::string::npos) << texts[1];
+        EXPECT_TRUE(up >= upBefore && up <= upAfter)
+            << under(2) << texts[2] << " outside " << upBefore << ".." << upAfter;
+        EXPECT_NE(texts[1].find("(" + std::to_string(d) + " days "), std::string::npos) << under(1) << texts[1];
 
-        EXPECT_EQ(texts[3], "4|" + hotfixes + "|" + version);
+        EXPECT_EQ(texts[3], "4|" + hotfixes + "|" + version) << under(3);
 
         const std::string full = FullDate(install);
         bool ageMatches = false;
         for (int64_t now = nowBefore; now <= nowAfter; ++now)
             ageMatches = ageMatches || texts[4] == full + " " + AgeText(now - installSeconds);
-        EXPECT_TRUE(ageMatches) << texts[4];
-        EXPECT_EQ(texts[5], DayMonthYear(install));
-        EXPECT_EQ(texts[6], LocaleDate(DATE_LONGDATE, install) + ", " + LocaleTime(install));
-        EXPECT_EQ(texts[7], LocaleDate(DATE_SHORTDATE, install) + " " + LocaleTime(install));
+        EXPECT_TRUE(ageMatches) << under(4) << texts[4];
+        EXPECT_EQ(texts[5], DayMonthYear(install)) << under(5);
+        EXPECT_EQ(texts[6], LocaleDate(DATE_LONGDATE, install) + ", " + LocaleTime(install)) << under(6);
+        EXPECT_EQ(texts[7], LocaleDate(DATE_SHORTDATE, install) + " " + LocaleTime(install)) << under(7);
     }
     const double seconds = (GetTickCount() - start) / 1000.0;
     std::printf("SYSINFO under %zu Wine versions: %.1f s\n", sizeof Rows / sizeof Rows[0], seconds);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds everything and runs every test: the native unit
 # tests, the same tests built with AddressSanitizer and UBSan, the end-to-end
-# tests of the real DLL under 32-bit Wine, and a short run of every fuzz target.
+# tests of the real DLL under 32-bit Wine and under WOW64 in a 64-bit prefix, and a
+# short run of every fuzz target.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)

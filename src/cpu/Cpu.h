@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cpu/CPI.h"
+#include "cpu/CPUNum.h"
 #include "cpu/CPUSpeed.h"
 #include "cpu/Cpuid.h"
 
@@ -68,9 +69,6 @@ struct TCPUPlatform {
     // The user's regional decimal separator.
     std::string DecimalSeparator = ".";
 };
-
-// No processor-number rule: the number stays as the naming left it.
-constexpr int8_t NoModelNumberRule = -1;
 
 // The identification record and the processor-number rule the naming chose.
 struct TCPUIdentity {

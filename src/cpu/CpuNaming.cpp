@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "cpu/BrandName.h"
+#include "cpu/CodeNames.h"
+
 const char* const IntelVendor = "GenuineIntel";
 const char* const AmdVendor = "AuthenticAMD";
 
@@ -831,6 +834,12 @@ void NameSis(TNaming& n) {
     n.Name(n.Family() == 5 ? "SiS 55x" : "SiS");
 }
 
+// Makers whose processors all came after the tree: named by their brand string and
+// the code-name table alone.
+void NameHygon(TNaming& n) { n.Info.Manufacturer = "Hygon"; }
+
+void NameZhaoxin(TNaming& n) { n.Info.Manufacturer = "Zhaoxin"; }
+
 struct TVendorBranch {
     const char* Vendor;
     void (*Branch)(TNaming&);
@@ -840,19 +849,40 @@ const TVendorBranch VendorBranches[] = {
     {IntelVendor, NameIntel},   {"CyrixInstead", NameCyrix},     {AmdVendor, NameAmd},
     {"UMC UMC UMC ", NameUmc},  {"NexGenDriven", NameNexGen},    {"CentaurHauls", NameCentaur},
     {"RiseRiseRise", NameRise}, {"GenuineTMx86", NameTransmeta}, {"Geode by NSC", NameNsc},
-    {"SiS SiS SiS ", NameSis},
+    {"SiS SiS SiS ", NameSis},  {"HygonGenuine", NameHygon},     {"  Shanghai  ", NameZhaoxin},
 };
+
+// The names the tree leaves when no row of it knows the processor.
+bool HasFallbackName(const TCPUInfo& info, const std::string& generic) {
+    char intelFamily6[40];
+    std::snprintf(intelFamily6, sizeof intelFamily6, "P%d (Model %d)", info.Family, info.Model);
+    return info.Name == generic || info.Name == "x86 / " + generic ||
+           (info.VendorId == IntelVendor && info.Name == intelFamily6);
+}
+
+// A processor after the tree: the name its brand string spells, the code name of its die.
+void NameAfterTheTree(TCPUInfo& info, const TNamingFacts& facts) {
+    const std::string name = NameFromBrand(info.BrandString);
+    if (!name.empty()) info.Name = name;
+    const TCodeNameRow* row = FindCodeName(info.VendorId, facts.Family, facts.Model, info.Stepping, info.BrandString);
+    if (!row) return;
+    info.CodeName = row->CodeName;
+    if (row->Manufacturer) info.Manufacturer = row->Manufacturer;
+}
 
 }  // namespace
 
 void NameProcessor(TCPUInfo& info, int8_t& rule, const TNamingFacts& facts) {
     TNaming naming{info, rule, facts};
-    for (const TVendorBranch& branch : VendorBranches) {
-        if (info.VendorId == branch.Vendor) {
-            branch.Branch(naming);
-            return;
-        }
+    const std::string generic = info.Name;
+    const TVendorBranch* branch = nullptr;
+    for (const TVendorBranch& b : VendorBranches)
+        if (info.VendorId == b.Vendor && !branch) branch = &b;
+    if (branch) {
+        branch->Branch(naming);
+    } else {
+        info.Manufacturer = "[Unknown]";
+        info.Name = "x86 / " + info.Name;
     }
-    info.Manufacturer = "[Unknown]";
-    info.Name = "x86 / " + info.Name;
+    if (HasFallbackName(info, generic) && info.CodeName.empty()) NameAfterTheTree(info, facts);
 }

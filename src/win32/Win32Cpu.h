@@ -9,9 +9,20 @@ TCpuidSnapshot ReadCpuidSnapshot();
 // Time-stamp and performance counters around a 100 ms sleep.
 TClockReadings ReadClock();
 
-// One processor power record from the power-management library, looked up at run
-// time so that its absence is only a failed reading. Once loaded, the library stays.
-TPowerReading ReadPowerInformation();
+// The power query with room for this many processor records, and the first of them;
+// the library is looked up at run time so that its absence is only a failed reading.
+// Once loaded, the library stays.
+TPowerReading ReadPowerInformation(uint32_t records);
+
+// This machine's readings, as the core asks for them.
+class TWin32CpuReader : public TCpuPlatformReader {
+public:
+    TSystemInfoReading ReadSystemInfo() override;
+    TCpuidSnapshot ReadCpuid() override;
+    TPowerReading ReadPower(uint32_t records) override;
+    TClockReadings ReadClock() override;
+    std::string ReadDecimalSeparator() override;
+};
 
 TCPUPlatform ReadCpuPlatform();
 

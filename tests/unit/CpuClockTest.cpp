@@ -140,6 +140,14 @@ TEST(QueryPowerMHz, OnlySuccessCounts) {
     }
 }
 
+// One record per processor, and room for one when the count is unknown.
+TEST(PowerRecordCount, OnePerProcessor) {
+    EXPECT_EQ(1u, PowerRecordCount(0));
+    EXPECT_EQ(1u, PowerRecordCount(1));
+    EXPECT_EQ(2u, PowerRecordCount(2));
+    EXPECT_EQ(64u, PowerRecordCount(64));
+}
+
 TEST(RefineModelNumber, WorkedResults) {
     struct {
         const char* Stem;

@@ -738,4 +738,68 @@ TEST(GetCPU, X86RefinesTheNumberByTheClock) {
     }
 }
 
+namespace {
+
+// Readings on request, each request noted.
+class TFakeCpuReader : public TCpuPlatformReader {
+public:
+    TSystemInfoReading System;
+    TCpuidSnapshot Cpuid;
+    TPowerReading Power;
+    TClockReadings Clock;
+    std::string Separator = ",";
+    std::string Calls;
+
+    TSystemInfoReading ReadSystemInfo() override { return Calls += "system ", System; }
+    TCpuidSnapshot ReadCpuid() override { return Calls += "cpuid ", Cpuid; }
+    TPowerReading ReadPower(uint32_t records) override {
+        Calls += "power(" + std::to_string(records) + ") ";
+        return Power;
+    }
+    TClockReadings ReadClock() override { return Calls += "clock ", Clock; }
+    std::string ReadDecimalSeparator() override { return Calls += "separator", Separator; }
+};
+
+}  // namespace
+
+// The core asks the platform for what it needs, in the order the measurement needs it.
+TEST(GetCPU, ReadsWhatTheArchitectureNeeds) {
+    struct {
+        uint16_t Architecture;
+        uint32_t Processors;
+        int32_t PowerStatus;
+        const char* Calls;
+        uint32_t MaxMHz;
+        const char* SpeedText;
+    } cases[] = {
+        {0, 8, 0, "system cpuid power(8) clock separator", 2400, "2,40 GHz"},
+        {9, 1, 0, "system cpuid power(1) clock separator", 2400, "2,40 GHz"},
+        {6, 0, 0, "system cpuid power(1) clock separator", 2400, "2,40 GHz"},
+        // A refused power query leaves the measured clock alone.
+        {0, 4, static_cast<int32_t>(0xC0000023), "system cpuid power(4) clock separator", 0, "1,80 GHz"},
+        {1, 4, 0, "system ", 0, ""},
+        {3, 4, 0, "system ", 0, ""},
+    };
+    for (const auto& c : cases) {
+        TFakeCpuReader reader;
+        reader.System.ProcessorArchitecture = c.Architecture;
+        reader.System.NumberOfProcessors = c.Processors;
+        reader.Cpuid = Snapshot(BrandText(P(Intel, 0x906EA), "Intel(R) Core(TM) i7-8700K CPU @ 3.70GHz"));
+        reader.Power.Status = c.PowerStatus;
+        reader.Power.Record.MaxMhz = 2400;
+        reader.Power.Record.CurrentMhz = 800;
+        reader.Clock.Frequency = 1000000;
+        reader.Clock.Counter1 = 125000;
+        reader.Clock.Tsc1 = 1800ull * 125000;
+        const TCPU cpu = GetCPU(reader);
+        EXPECT_EQ(c.Calls, reader.Calls) << c.Architecture;
+        EXPECT_EQ(c.MaxMHz, cpu.Speed.MaxMHz) << c.Architecture;
+        EXPECT_EQ(c.SpeedText, cpu.Speed.SpeedText) << c.Architecture;
+        EXPECT_EQ(static_cast<uint8_t>(c.Processors), cpu.ProcessorCount);
+        if (IsX86Architecture(c.Architecture)) {
+            EXPECT_EQ("Core i7-8700K", cpu.Info.Name);
+        }
+    }
+}
+
 TEST(HasFdivBug, SoundDividerHere) { EXPECT_FALSE(HasFdivBug()); }

@@ -1,25 +1,34 @@
 #include "cpu/BrandName.h"
 
-#include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace {
 
+using std::string_view;
+
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool EndsWith(const std::string& text, const char* tail) {
-    const size_t n = std::strlen(tail);
-    return text.size() >= n && text.compare(text.size() - n, n, tail) == 0;
+bool EndsWith(string_view text, string_view tail) {
+    return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+}
+
+bool AllDigits(string_view text) {
+    for (char c : text)
+        if (!IsDigit(c)) return false;
+    return !text.empty();
 }
 
 // "(R)" and "(TM)" in either case become a blank, or vanish before a "-" ("FX(tm)-8150").
-std::string WithoutMarks(const std::string& brand) {
-    static const char* const marks[] = {"(R)", "(r)", "(TM)", "(tm)"};
+std::string WithoutMarks(string_view brand) {
+    static const string_view marks[] = {"(R)", "(r)", "(TM)", "(tm)"};
     std::string out;
+    out.reserve(brand.size());
     for (size_t i = 0; i < brand.size();) {
         size_t length = 0;
-        for (const char* mark : marks)
-            if (brand.compare(i, std::strlen(mark), mark) == 0) length = std::strlen(mark);
+        if (brand[i] == '(')
+            for (string_view mark : marks)
+                if (brand.substr(i, mark.size()) == mark) length = mark.size();
         if (length == 0) {
             out += brand[i++];
             continue;
@@ -31,54 +40,43 @@ std::string WithoutMarks(const std::string& brand) {
 }
 
 // Everything from the first " w/ " (the graphics) and from the first "@" (the clock) on.
-std::string WithoutTail(std::string text) {
-    const size_t with = text.find(" w/ ");
-    if (with != std::string::npos) text.erase(with);
-    const size_t at = text.find('@');
-    if (at != std::string::npos) text.erase(at);
-    return text;
+string_view WithoutTail(string_view text) {
+    text = text.substr(0, text.find(" w/ "));
+    return text.substr(0, text.find('@'));
 }
 
-std::vector<std::string> Words(const std::string& text) {
-    std::vector<std::string> words;
-    std::string word;
-    for (char c : text + ' ') {
-        if (c == ' ' || c == '\t') {
-            if (!word.empty()) words.push_back(word);
-            word.clear();
-        } else {
-            word += c;
-        }
+std::vector<string_view> Words(string_view text) {
+    std::vector<string_view> words;
+    size_t start = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != ' ' && text[i] != '\t') continue;
+        if (i > start) words.push_back(text.substr(start, i - start));
+        start = i + 1;
     }
     return words;
 }
 
 // "2.66GHz", "800MHz".
-bool IsClock(const std::string& word) {
+bool IsClock(string_view word) {
     if (!EndsWith(word, "MHz") && !EndsWith(word, "GHz")) return false;
-    const std::string number = word.substr(0, word.size() - 3);
+    const string_view number = word.substr(0, word.size() - 3);
     const size_t point = number.find('.');
-    const std::string units = number.substr(0, point);
-    const std::string fraction = point == std::string::npos ? "1" : number.substr(point + 1);
-    if (units.empty() || fraction.empty()) return false;
-    for (char c : units + fraction)
-        if (!IsDigit(c)) return false;
-    return true;
+    if (point == string_view::npos) return AllDigits(number);
+    return AllDigits(number.substr(0, point)) && AllDigits(number.substr(point + 1));
 }
 
 // "11th", "12th": the generation in front of "Gen".
-bool IsOrdinal(const std::string& word) {
-    if (word.size() < 3 || !IsDigit(word[0])) return false;
+bool IsOrdinal(string_view word) {
     size_t i = 0;
     while (i < word.size() && IsDigit(word[i])) ++i;
-    const std::string suffix = word.substr(i);
-    return suffix == "th" || suffix == "st" || suffix == "nd" || suffix == "rd";
+    const string_view suffix = word.substr(i);
+    return i > 0 && (suffix == "th" || suffix == "st" || suffix == "nd" || suffix == "rd");
 }
 
-bool IsNoiseWord(const std::string& word) {
-    static const char* const noise[] = {"CPU", "Processor", "processor", "Genuine", "Intel",
+bool IsNoiseWord(string_view word) {
+    static const string_view noise[] = {"CPU", "Processor", "processor", "Genuine", "Intel",
                                         "AMD", "VIA",       "Hygon",     "ZHAOXIN"};
-    for (const char* n : noise)
+    for (string_view n : noise)
         if (word == n) return true;
     return EndsWith(word, "-Core") || EndsWith(word, "-core") || IsClock(word);
 }
@@ -86,12 +84,13 @@ bool IsNoiseWord(const std::string& word) {
 }  // namespace
 
 std::string NameFromBrand(const std::string& brand) {
-    const std::vector<std::string> words = Words(WithoutTail(WithoutMarks(brand)));
+    const std::string unmarked = WithoutMarks(brand);
+    const std::vector<string_view> words = Words(WithoutTail(unmarked));
     std::string name;
     bool digitsOnly = true;
     for (size_t i = 0; i < words.size(); ++i) {
-        const std::string& word = words[i];
-        const std::string next = i + 1 < words.size() ? words[i + 1] : "";
+        const string_view word = words[i];
+        const string_view next = i + 1 < words.size() ? words[i + 1] : string_view();
         if ((word == "Dual" && next == "Core") || (word == "model" && next == "unknown") ||
             (IsOrdinal(word) && next == "Gen")) {
             ++i;
@@ -100,7 +99,7 @@ std::string NameFromBrand(const std::string& brand) {
         if (IsNoiseWord(word)) continue;
         if (!name.empty()) name += ' ';
         name += word;
-        for (char c : word) digitsOnly = digitsOnly && IsDigit(c);
+        digitsOnly = digitsOnly && AllDigits(word);
     }
     return digitsOnly ? "" : name;
 }

@@ -316,7 +316,7 @@ bool BrandMatches(const std::string& brand, const std::string& pattern) {
 const TCodeNameRow* FindCodeName(const std::string& vendor, uint8_t family, uint8_t model, uint8_t stepping,
                                  const std::string& brand) {
     for (const TCodeNameRow& row : CodeNames) {
-        if (vendor != row.Vendor || family != row.Family || model != row.Model) continue;
+        if (family != row.Family || model != row.Model || vendor != row.Vendor) continue;
         if (row.Stepping >= 0 && row.Stepping != stepping) continue;
         if (row.BrandText && !BrandMatches(brand, row.BrandText)) continue;
         return &row;

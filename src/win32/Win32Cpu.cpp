@@ -100,6 +100,7 @@ TPowerReading ReadPowerInformation(uint32_t records) {
         reinterpret_cast<void*>(GetProcAddress(library, "CallNtPowerInformation")));
     if (!call) return reading;
     static_assert(sizeof(TProcessorPowerInformation) == 24, "one record of six 32-bit values");
+    // Room for one record at least, so that there is a first record to read.
     std::vector<TProcessorPowerInformation> buffer(records > 0 ? records : 1);
     const ULONG bytes = static_cast<ULONG>(buffer.size() * sizeof(TProcessorPowerInformation));
     reading.Status = call(ProcessorInformationLevel, nullptr, 0, buffer.data(), bytes);

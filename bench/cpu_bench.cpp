@@ -65,7 +65,9 @@ int main(int argc, char** argv) {
     const TCPUPlatform platform = ReadCpuPlatform();
     const int repeat = 1000;
     std::printf("  CPUID snapshot (13 leaves): %.2f us\n", Seconds([] { ReadCpuidSnapshot(); }, repeat) * 1e6);
-    std::printf("  power information query:   %.2f us\n", Seconds([] { ReadPowerInformation(); }, repeat) * 1e6);
+    const uint32_t records = PowerRecordCount(platform.System.NumberOfProcessors);
+    std::printf("  power information query:   %.2f us\n",
+                Seconds([&] { ReadPowerInformation(records); }, repeat) * 1e6);
     std::printf("  identification, naming, clock text and number from the readings: %.2f us\n",
                 Seconds([&] { GetCPU(platform); }, repeat) * 1e6);
     return 0;

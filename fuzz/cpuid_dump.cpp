@@ -5,6 +5,7 @@
 #include <string>
 
 #include "FuzzCheck.h"
+#include "cpu/BrandName.h"
 #include "cpu/Cpu.h"
 #include "cpu/CpuidDump.h"
 
@@ -15,6 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(!dump.Error.empty());
         return 0;
     }
+    // Any text may stand where a brand string does: its name is words of it, single-spaced.
+    const std::string name = NameFromBrand(text.substr(0, 48));
+    FUZZ_CHECK(name.size() <= 48);
+    FUZZ_CHECK(name.empty() || (name.front() != ' ' && name.back() != ' '));
+    FUZZ_CHECK(name.find("  ") == std::string::npos);
+
     const TCPUIdentity identity = GetCPUInfo(dump.Snapshot, size % 2 == 1);
     FUZZ_CHECK(!identity.Info.VendorId.empty());
     FUZZ_CHECK(identity.Info.BrandString.size() <= 48);

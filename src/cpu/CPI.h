@@ -10,12 +10,16 @@ struct TProcessorPowerInformation {
     uint32_t Number = 0, MaxMhz = 0, CurrentMhz = 0, MhzLimit = 0, MaxIdleState = 0, CurrentIdleState = 0;
 };
 
-// One call of the power query into a single record: its status (0 is success;
-// anything else, a missing library or entry point included, is failure).
+// One call of the power query: its status (0 is success; anything else, a missing
+// library or entry point included, is failure) and the first processor's record.
 struct TPowerReading {
     int32_t Status = -1;
     TProcessorPowerInformation Record;
 };
+
+// The records the query is given room for: the platform fills one per processor and
+// refuses a buffer for fewer, so a single record fails on every multiprocessor.
+uint32_t PowerRecordCount(uint32_t processors);
 
 struct TPowerMHz {
     uint32_t Current = 0, Max = 0;

@@ -7,7 +7,7 @@ namespace {
 
 // A clock range of a rule and the step it adds; a few ranges also swap the stem.
 struct TClockRange {
-    int8_t Rule;
+    TModelNumberRule Rule;
     uint32_t Low, High;
     uint8_t Step;
     const char* Stem;  // nullptr: the stem stays
@@ -15,36 +15,78 @@ struct TClockRange {
 };
 
 const TClockRange ClockRanges[] = {
-    {1, 2000, 2199, 10, nullptr, nullptr}, {1, 2200, 2299, 15, nullptr, nullptr}, {1, 2300, 2449, 20, nullptr, nullptr},
-    {1, 2450, 2599, 25, nullptr, nullptr}, {1, 2600, 2699, 30, nullptr, nullptr}, {1, 2700, 2849, 35, nullptr, nullptr},
-    {1, 2850, 2949, 40, nullptr, nullptr}, {1, 2950, 3099, 45, nullptr, nullptr}, {1, 3100, 3299, 50, nullptr, nullptr},
-    {1, 3300, 3400, 55, nullptr, nullptr},
+    {CeleronDRule, 2000, 2199, 10, nullptr, nullptr},
+    {CeleronDRule, 2200, 2299, 15, nullptr, nullptr},
+    {CeleronDRule, 2300, 2449, 20, nullptr, nullptr},
+    {CeleronDRule, 2450, 2599, 25, nullptr, nullptr},
+    {CeleronDRule, 2600, 2699, 30, nullptr, nullptr},
+    {CeleronDRule, 2700, 2849, 35, nullptr, nullptr},
+    {CeleronDRule, 2850, 2949, 40, nullptr, nullptr},
+    {CeleronDRule, 2950, 3099, 45, nullptr, nullptr},
+    {CeleronDRule, 3100, 3299, 50, nullptr, nullptr},
+    {CeleronDRule, 3300, 3400, 55, nullptr, nullptr},
 
-    {2, 2700, 2845, 0, "511", "511"},      {2, 2850, 2999, 1, nullptr, nullptr},  {2, 3000, 3099, 0, "519K", "519J"},
+    {Pentium4NoHtRule, 2700, 2845, 0, "511", "511"},
+    {Pentium4NoHtRule, 2850, 2999, 1, nullptr, nullptr},
+    {Pentium4NoHtRule, 3000, 3099, 0, "519K", "519J"},
 
-    {3, 2700, 2899, 2, nullptr, nullptr},  {3, 2900, 3099, 3, nullptr, nullptr},  {3, 3100, 3299, 4, nullptr, nullptr},
-    {3, 3300, 3499, 5, nullptr, nullptr},  {3, 3500, 3699, 6, nullptr, nullptr},  {3, 3700, 3899, 7, nullptr, nullptr},
-    {3, 3900, 4200, 8, nullptr, nullptr},  {4, 2700, 2899, 2, nullptr, nullptr},  {4, 2900, 3099, 3, nullptr, nullptr},
-    {4, 3100, 3299, 4, nullptr, nullptr},  {4, 3300, 3499, 5, nullptr, nullptr},  {4, 3500, 3699, 6, nullptr, nullptr},
-    {4, 3700, 3899, 7, nullptr, nullptr},  {4, 3900, 4200, 8, nullptr, nullptr},
+    {Pentium4HtRule, 2700, 2899, 2, nullptr, nullptr},
+    {Pentium4HtRule, 2900, 3099, 3, nullptr, nullptr},
+    {Pentium4HtRule, 3100, 3299, 4, nullptr, nullptr},
+    {Pentium4HtRule, 3300, 3499, 5, nullptr, nullptr},
+    {Pentium4HtRule, 3500, 3699, 6, nullptr, nullptr},
+    {Pentium4HtRule, 3700, 3899, 7, nullptr, nullptr},
+    {Pentium4HtRule, 3900, 4200, 8, nullptr, nullptr},
+    {Pentium4SixHundredRule, 2700, 2899, 2, nullptr, nullptr},
+    {Pentium4SixHundredRule, 2900, 3099, 3, nullptr, nullptr},
+    {Pentium4SixHundredRule, 3100, 3299, 4, nullptr, nullptr},
+    {Pentium4SixHundredRule, 3300, 3499, 5, nullptr, nullptr},
+    {Pentium4SixHundredRule, 3500, 3699, 6, nullptr, nullptr},
+    {Pentium4SixHundredRule, 3700, 3899, 7, nullptr, nullptr},
+    {Pentium4SixHundredRule, 3900, 4200, 8, nullptr, nullptr},
 
-    {5, 1100, 1249, 4, nullptr, nullptr},  {5, 1250, 1349, 5, nullptr, nullptr},  {5, 1350, 1449, 6, nullptr, nullptr},
-    {5, 1450, 1549, 7, nullptr, nullptr},  {5, 1550, 1649, 8, nullptr, nullptr},  {5, 1650, 1750, 9, nullptr, nullptr},
-    {6, 1100, 1249, 4, nullptr, nullptr},  {6, 1250, 1349, 5, nullptr, nullptr},  {6, 1350, 1449, 6, nullptr, nullptr},
-    {6, 1450, 1549, 7, nullptr, nullptr},  {6, 1550, 1649, 8, nullptr, nullptr},  {6, 1650, 1750, 9, nullptr, nullptr},
+    {CeleronMBaniasRule, 1100, 1249, 4, nullptr, nullptr},
+    {CeleronMBaniasRule, 1250, 1349, 5, nullptr, nullptr},
+    {CeleronMBaniasRule, 1350, 1449, 6, nullptr, nullptr},
+    {CeleronMBaniasRule, 1450, 1549, 7, nullptr, nullptr},
+    {CeleronMBaniasRule, 1550, 1649, 8, nullptr, nullptr},
+    {CeleronMBaniasRule, 1650, 1750, 9, nullptr, nullptr},
+    {CeleronMDothanRule, 1100, 1249, 4, nullptr, nullptr},
+    {CeleronMDothanRule, 1250, 1349, 5, nullptr, nullptr},
+    {CeleronMDothanRule, 1350, 1449, 6, nullptr, nullptr},
+    {CeleronMDothanRule, 1450, 1549, 7, nullptr, nullptr},
+    {CeleronMDothanRule, 1550, 1649, 8, nullptr, nullptr},
+    {CeleronMDothanRule, 1650, 1750, 9, nullptr, nullptr},
 
-    {7, 2700, 2899, 18, nullptr, nullptr}, {7, 2900, 3099, 32, nullptr, nullptr}, {7, 3100, 3249, 38, nullptr, nullptr},
-    {7, 3250, 3349, 48, nullptr, nullptr}, {7, 3350, 3600, 52, nullptr, nullptr},
+    {MobilePentium4Rule, 2700, 2899, 18, nullptr, nullptr},
+    {MobilePentium4Rule, 2900, 3099, 32, nullptr, nullptr},
+    {MobilePentium4Rule, 3100, 3249, 38, nullptr, nullptr},
+    {MobilePentium4Rule, 3250, 3349, 48, nullptr, nullptr},
+    {MobilePentium4Rule, 3350, 3600, 52, nullptr, nullptr},
 
-    {9, 1450, 1549, 1, nullptr, nullptr},  {9, 1550, 1649, 2, nullptr, nullptr},  {9, 1650, 1749, 3, nullptr, nullptr},
-    {9, 1750, 1849, 4, nullptr, nullptr},  {9, 1850, 1949, 5, nullptr, nullptr},  {9, 1950, 2049, 6, nullptr, nullptr},
-    {9, 2050, 2149, 7, nullptr, nullptr},  {9, 2150, 2299, 8, nullptr, nullptr},  {9, 2300, 2800, 9, nullptr, nullptr},
-    {10, 1450, 1549, 1, nullptr, nullptr}, {10, 1550, 1649, 2, nullptr, nullptr}, {10, 1650, 1749, 3, nullptr, nullptr},
-    {10, 1750, 1849, 4, nullptr, nullptr}, {10, 1850, 1949, 5, nullptr, nullptr}, {10, 1950, 2049, 6, nullptr, nullptr},
-    {10, 2050, 2149, 7, nullptr, nullptr}, {10, 2150, 2299, 8, nullptr, nullptr}, {10, 2300, 2800, 9, nullptr, nullptr},
+    {PentiumMDothanRule, 1450, 1549, 1, nullptr, nullptr},
+    {PentiumMDothanRule, 1550, 1649, 2, nullptr, nullptr},
+    {PentiumMDothanRule, 1650, 1749, 3, nullptr, nullptr},
+    {PentiumMDothanRule, 1750, 1849, 4, nullptr, nullptr},
+    {PentiumMDothanRule, 1850, 1949, 5, nullptr, nullptr},
+    {PentiumMDothanRule, 1950, 2049, 6, nullptr, nullptr},
+    {PentiumMDothanRule, 2050, 2149, 7, nullptr, nullptr},
+    {PentiumMDothanRule, 2150, 2299, 8, nullptr, nullptr},
+    {PentiumMDothanRule, 2300, 2800, 9, nullptr, nullptr},
+    {PentiumMDothanXdRule, 1450, 1549, 1, nullptr, nullptr},
+    {PentiumMDothanXdRule, 1550, 1649, 2, nullptr, nullptr},
+    {PentiumMDothanXdRule, 1650, 1749, 3, nullptr, nullptr},
+    {PentiumMDothanXdRule, 1750, 1849, 4, nullptr, nullptr},
+    {PentiumMDothanXdRule, 1850, 1949, 5, nullptr, nullptr},
+    {PentiumMDothanXdRule, 1950, 2049, 6, nullptr, nullptr},
+    {PentiumMDothanXdRule, 2050, 2149, 7, nullptr, nullptr},
+    {PentiumMDothanXdRule, 2150, 2299, 8, nullptr, nullptr},
+    {PentiumMDothanXdRule, 2300, 2800, 9, nullptr, nullptr},
 
-    {11, 1000, 1749, 3, nullptr, nullptr}, {11, 1750, 1899, 4, nullptr, nullptr}, {11, 1900, 2099, 5, nullptr, nullptr},
-    {11, 2100, 2200, 6, nullptr, nullptr},
+    {CoreSoloDuoRule, 1000, 1749, 3, nullptr, nullptr},
+    {CoreSoloDuoRule, 1750, 1899, 4, nullptr, nullptr},
+    {CoreSoloDuoRule, 1900, 2099, 5, nullptr, nullptr},
+    {CoreSoloDuoRule, 2100, 2200, 6, nullptr, nullptr},
 };
 
 const TClockRange* FindRange(int8_t rule, uint32_t clock) {
@@ -74,11 +116,11 @@ bool IsCoreStem(const std::string& stem) {
 }
 
 std::string RefineIntel(const std::string& stem, uint32_t clock, int8_t rule) {
-    if (stem.empty() || rule == 0) return "";
+    if (stem.empty() || rule == IntelNoNumber) return "";
     unsigned number = 0;
     if (!LeadingNumber(stem, number)) {
         // Core Solo/Duo stems "T1000"/"T2000": the step counts in hundreds of the number.
-        if (rule != 11 || !IsCoreStem(stem)) return stem;
+        if (rule != CoreSoloDuoRule || !IsCoreStem(stem)) return stem;
         const TClockRange* range = FindRange(rule, clock);
         const unsigned step = range ? range->Step : 0;
         return stem.substr(0, 1) + std::to_string(std::stoul(stem.substr(1)) + 100 * step);
@@ -92,8 +134,8 @@ std::string RefineIntel(const std::string& stem, uint32_t clock, int8_t rule) {
         step = range->Step;
         if (range->Stem) working = stem.find('J') != std::string::npos ? range->StemWithJ : range->Stem;
     }
-    if (rule == 5 && step != 0) step -= 3;
-    if (rule == 10) step += 1;
+    if (rule == CeleronMBaniasRule && step != 0) step -= 3;
+    if (rule == PentiumMDothanXdRule) step += 1;
     if (step < 10) step *= 10;
 
     LeadingNumber(working, number);
@@ -106,13 +148,15 @@ std::string RefineIntel(const std::string& stem, uint32_t clock, int8_t rule) {
 
 std::string RefineAMD(const std::string& stem, uint32_t clock, int8_t rule) {
     switch (rule) {
-    case 30:
+    case AmdRatingFromBrand:
         return stem;
-    case 31:
+    case AmdClockNumber:
         return std::to_string(clock);
-    case 32: {
+    case AmdRatingFromClock: {
         if (clock >= 1820) return "";
         const double rating = std::nearbyint((clock * 1.5 - 500) / 100) * 100;
+        // Slow or unknown (0) clocks give no rating rather than "-500+" or "0+".
+        if (rating <= 0) return "";
         return std::to_string(static_cast<long long>(rating)) + "+";
     }
     default:
@@ -126,6 +170,6 @@ uint32_t RefinementClock(const TCPUSpeed& speed) { return speed.MaxMHz != 0 ? sp
 
 std::string RefineModelNumber(const std::string& stem, const TCPUSpeed& speed, int8_t rule) {
     if (rule < 0) return "";
-    if (rule < 30) return RefineIntel(stem, RefinementClock(speed), rule);
+    if (rule < AmdRatingFromBrand) return RefineIntel(stem, RefinementClock(speed), rule);
     return RefineAMD(stem, RefinementClock(speed), rule);
 }

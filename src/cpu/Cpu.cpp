@@ -204,15 +204,12 @@ TCPUIdentity GetCPUInfo(const TCpuidSnapshot& cpuid, bool fdivBug) {
     TCPUInfo& info = result.Info;
     char brand[49] = {};
     info.Family = 4;
-    uint32_t vendor[3] = {0, 0, 0};
+    // Twelve zero bytes without CPUID, as the registers were cleared.
+    const std::string vendor = cpuid.HasCpuid ? CpuidVendor(cpuid) : std::string(12, '\0');
     uint32_t rawCores = 0, l2FromExtended = 0, signature = 0, extEdx = 0;
     TCpuidRegs leaf2, leaf3, leaf80000005;
 
     if (cpuid.HasCpuid) {
-        const TCpuidRegs leaf0 = CpuidLeaf(cpuid, 0);
-        vendor[0] = leaf0.Ebx;
-        vendor[1] = leaf0.Edx;
-        vendor[2] = leaf0.Ecx;
         const TCpuidRegs leaf1 = CpuidLeaf(cpuid, 1);
         info.Leaf1Ebx = leaf1.Ebx;
         info.Leaf1Edx = leaf1.Edx;
@@ -250,16 +247,14 @@ TCPUIdentity GetCPUInfo(const TCpuidSnapshot& cpuid, bool fdivBug) {
     // An old Pentium 4 answers leaf 4 with its leaf-2 data, whose top bits read 25.
     info.CoreCount = static_cast<uint8_t>(rawCores == 25 ? 1 : rawCores + 1);
 
-    if (vendor[0] == 0 && vendor[1] == 0 && vendor[2] == 0 && info.Family == 4) {
+    if (vendor == std::string(12, '\0') && info.Family == 4) {
         info.VendorId = "UnknownVendor";
         info.Manufacturer = "UnknownManufacturer";
         info.Name = "Generic 486";
         return result;
     }
 
-    info.VendorId.clear();
-    for (uint32_t reg : vendor)
-        for (int b = 0; b < 4; ++b) info.VendorId += static_cast<char>((reg >> (8 * b)) & 0xFF);
+    info.VendorId = vendor;
 
     TNamingFacts facts;
     facts.Family =
@@ -289,6 +284,20 @@ TCPUIdentity GetCPUInfo(const TCpuidSnapshot& cpuid, bool fdivBug) {
     NameProcessor(info, result.ModelNumberRule, facts);
     return result;
 }
+
+TCPUPlatform ReadCpuPlatform(TCpuPlatformReader& reader) {
+    TCPUPlatform platform;
+    platform.System = reader.ReadSystemInfo();
+    if (!IsX86Architecture(platform.System.ProcessorArchitecture)) return platform;
+    platform.Cpuid = reader.ReadCpuid();
+    platform.FdivBug = HasFdivBug();
+    platform.Power = reader.ReadPower(PowerRecordCount(platform.System.NumberOfProcessors));
+    platform.Clock = reader.ReadClock();
+    platform.DecimalSeparator = reader.ReadDecimalSeparator();
+    return platform;
+}
+
+TCPU GetCPU(TCpuPlatformReader& reader) { return GetCPU(ReadCpuPlatform(reader)); }
 
 bool IsX86Architecture(uint16_t architecture) { return architecture == 0 || architecture == 6 || architecture == 9; }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cpu/CPI.h"
+#include "cpu/CPUNum.h"
 #include "cpu/CPUSpeed.h"
 #include "cpu/Cpuid.h"
 
@@ -69,14 +70,28 @@ struct TCPUPlatform {
     std::string DecimalSeparator = ".";
 };
 
-// No processor-number rule: the number stays as the naming left it.
-constexpr int8_t NoModelNumberRule = -1;
-
 // The identification record and the processor-number rule the naming chose.
 struct TCPUIdentity {
     TCPUInfo Info;
     int8_t ModelNumberRule = NoModelNumberRule;
 };
+
+// The platform's readings, each taken afresh when asked for.
+class TCpuPlatformReader {
+public:
+    virtual ~TCpuPlatformReader() = default;
+    virtual TSystemInfoReading ReadSystemInfo() = 0;
+    virtual TCpuidSnapshot ReadCpuid() = 0;
+    // One power query with room for this many records.
+    virtual TPowerReading ReadPower(uint32_t records) = 0;
+    // The counters around the 100 ms measuring sleep.
+    virtual TClockReadings ReadClock() = 0;
+    virtual std::string ReadDecimalSeparator() = 0;
+};
+
+// What one identification needs: on other architectures neither CPUID nor the clock
+// is read.
+TCPUPlatform ReadCpuPlatform(TCpuPlatformReader& reader);
 
 // Names the processor of a CPUID snapshot; fdivBug is the division check's outcome.
 TCPUIdentity GetCPUInfo(const TCpuidSnapshot& cpuid, bool fdivBug);
@@ -88,6 +103,9 @@ bool IsX86Architecture(uint16_t architecture);
 // The whole processor record: count and mask, identification, clock and the
 // clock-refined processor number (x86), or the name from level and revision.
 TCPU GetCPU(const TCPUPlatform& platform);
+
+// A fresh identification and clock measurement from the platform's readings.
+TCPU GetCPU(TCpuPlatformReader& reader);
 
 // True when this machine's floating-point unit has the division flaw; computed at
 // run time on operands the compiler cannot see through.

@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "cpu/BrandName.h"
+#include "cpu/CodeNames.h"
+
 const char* const IntelVendor = "GenuineIntel";
 const char* const AmdVendor = "AuthenticAMD";
 
@@ -48,6 +51,78 @@ void StepFrom(TNaming& n, const TSteppingCode (&codes)[N]) {
     for (const TSteppingCode& c : codes)
         if (c.Stepping == n.Stepping()) n.Step(c.Code);
 }
+
+// A processor that the tree names by family and model alone. A negative key matches
+// any value; a missing text leaves its field as it is.
+struct TModelRow {
+    int16_t Family, Model;
+    const char* Name;
+    const char* Code;
+};
+
+constexpr int16_t Any = -1;
+
+// Applies every matching row, in order.
+template <size_t N>
+void ApplyRows(TNaming& n, const TModelRow (&rows)[N]) {
+    for (const TModelRow& r : rows) {
+        if ((r.Family >= 0 && r.Family != n.Family()) || (r.Model >= 0 && r.Model != n.Model())) continue;
+        if (r.Name) n.Name(r.Name);
+        if (r.Code) n.Code(r.Code);
+    }
+}
+
+const TModelRow IntelRows[] = {
+    {6, 4, "Pentium", "P55CT (P54 OverDrive)"},
+    {6, 10, "Pentium !!! Xeon", "Cascades"},
+    {7, Any, "Itanium", "Merced"},
+};
+
+const TModelRow AmdRows[] = {
+    {5, 6, "K6", "Little Foot"},     {5, 7, "K6", "Little Foot"},    {5, 8, "K6-2", "Chomper"},
+    {5, 9, "K6-III", "Sharptooth"},  {5, 13, nullptr, "Sharptooth"}, {6, 0, "Athlon", "Engineering Sample"},
+    {6, 1, "Athlon", "Argon"},       {6, 2, "Athlon", "Pluto"},      {6, 3, "Duron", "Spitfire"},
+    {6, 4, "Athlon", "Thunderbird"}, {6, 5, "Athlon", "Mustang"},    {6, 9, "Duron", "Appaloosa"},
+};
+
+const TModelRow CyrixRows[] = {
+    {4, Any, "Media GX", nullptr},     {5, 2, "M1", "6x86"},
+    {5, 4, "Media GX MMX", nullptr},   {6, 0, "M2", "6x86MX"},
+    {6, 5, "VIA Cyrix III", "Joshua"}, {6, 6, "WinChip", "C5A"},
+    {6, 7, "WinChip", "C5B"},
+};
+
+const TModelRow UmcRows[] = {
+    {4, 1, "U486DX", "U5D"},
+    {4, 2, "U486SX2", "U5S"},
+    {4, 3, "U486DX2", nullptr},
+    {4, 4, "U486SX2", nullptr},
+};
+
+const TModelRow NexGenRows[] = {
+    {5, 0, "Nx586", nullptr},
+    {5, 6, "Nx686", "HA"},
+};
+
+const TModelRow CentaurRows[] = {
+    {4, 0, "Cx80486", "M0.5"},       {4, 4, "Cyrix MediaGX", "Gx86"}, {4, 9, "Cyrix 5x86", "M1sc (0,65)"},
+    {5, Any, "6x86", nullptr},       {5, 2, nullptr, "M1"},           {5, 3, "6x86L", "M1L"},
+    {5, 4, "Cyrix MediaGXm", "GXm"}, {6, 0, "6x86MX", "M II"},        {6, 5, "Cyrix III", "Joshua"},
+    {6, 6, "Cyrix III", "Samuel"},   {6, 8, "C3", "Ezra-T"},
+};
+
+// Centaur families other than 4, 5 and 6 are the WinChip line.
+const TModelRow WinChipRows[] = {
+    {Any, 4, "C6", nullptr},
+    {Any, 8, "C6-2", nullptr},
+    {Any, 9, "C3", nullptr},
+    {Any, 10, "C4", nullptr},
+};
+
+const TModelRow RiseRows[] = {
+    {0, Any, "MP6", nullptr},    {2, Any, "MP6", nullptr},    {5, Any, "MP6", nullptr},
+    {8, Any, "MP6-II", "Tiger"}, {9, Any, "MP6-II", "Tiger"},
+};
 
 // Per-model texts of the 486 lines.
 const char* const Intel486Suffix[] = {" DX", " DX", " SX", " DX2", " SL", " SX2", " DX2E", " DX2WB", " DX4", " DX4WB"};
@@ -96,7 +171,8 @@ void IntelFamily6(TNaming& n) {
         if (n.Info.CpuType == 1) n.Info.CodeName += " [OverDrive]";
         break;
     case 4:
-        n.Both("Pentium", "P55CT (P54 OverDrive)");
+    case 10:
+        ApplyRows(n, IntelRows);
         break;
     case 5:
         StepFrom(n, {{0, "A0"}, {1, "A1"}, {2, "B0"}, {3, "B1"}});
@@ -138,17 +214,14 @@ void IntelFamily6(TNaming& n) {
         if (l2 == 1024) {
             n.Name("Pentium M");
             n.Info.ModelNumber = "7";
-            n.Rule = 8;
+            n.Rule = PentiumMBaniasRule;
         } else {
             n.Name("Celeron M");
             n.Info.ModelNumber = "3";
-            n.Rule = 5;
+            n.Rule = CeleronMBaniasRule;
         }
         n.Code(l2 == 0 ? "Shelton" : "Banias");
         if (l2 == 512) n.Info.CodeName += "-512";
-        break;
-    case 10:
-        n.Both("Pentium !!! Xeon", "Cascades");
         break;
     case 11:
         if (n.Stepping() == 4) n.Step("B1");
@@ -169,18 +242,18 @@ void IntelFamily6(TNaming& n) {
         if (l2 == 2048) {
             n.Name("Pentium M");
             n.Info.ModelNumber = "7";
-            n.Rule = 9;
+            n.Rule = PentiumMDothanRule;
         } else {
             n.Name("Celeron M");
             n.Info.ModelNumber = "3";
-            n.Rule = 6;
+            n.Rule = CeleronMDothanRule;
         }
         n.Code(l2 == 1024 ? "Dothan-1024" : "Dothan");
         break;
     case 14:
         n.Info.Platform = "Centrino (Napa)";
         n.Name(n.Info.CoreCount == 1 ? "Core Solo" : "Core Duo");
-        n.Rule = 11;
+        n.Rule = CoreSoloDuoRule;
         n.Info.ModelNumber = "T" + Decimal(n.Info.CoreCount * 1000u);
         n.Code(l2 == 1024 ? "Yonah-1M" : "Yonah");
         break;
@@ -198,7 +271,7 @@ void PrescottDefault(TNaming& n) {
     if (l2 == 256) {
         n.Name(n.Model() == 3 ? "CeleronD" : "Celeron");
         n.Info.ModelNumber = "3";
-        n.Rule = 1;
+        n.Rule = CeleronDRule;
     } else if (l2 > 1024) {
         if (n.Info.CoreCount == 1) {
             n.Info.CodeName += " 2M";
@@ -206,12 +279,12 @@ void PrescottDefault(TNaming& n) {
                 n.Info.CodeName += " [Extreme Edition]";
             else
                 n.Info.ModelNumber = n.Ecx(VmxBit) ? "602" : "600";
-            n.Rule = 4;
+            n.Rule = Pentium4SixHundredRule;
         } else if (n.Info.CoreCount > 1) {
             n.Info.Platform = "ViiV";
             n.Both("Pentium D", "Smithfield");
             n.Info.ModelNumber = "8";
-            n.Rule = 4;
+            n.Rule = Pentium4SixHundredRule;
             if (n.Info.HyperThreading) n.Info.CodeName += " [Extreme Edition]";
         }
     } else {
@@ -220,7 +293,7 @@ void PrescottDefault(TNaming& n) {
     if (l2 == 256) n.Info.CodeName += n.Ext(Em64tBit) ? "-V" : "-256";
     if (n.Ecx(Tm2Bit)) {
         n.Info.CodeName += " [Mobile]";
-        if (n.Info.ModelNumber == "5") n.Rule = 7;
+        if (n.Info.ModelNumber == "5") n.Rule = MobilePentium4Rule;
     }
 }
 
@@ -244,19 +317,19 @@ void Prescott(TNaming& n) {
     case 18:
         n.Name("Celeron M");
         n.Info.ModelNumber = "3";
-        n.Rule = 6;
+        n.Rule = CeleronMDothanRule;
         break;
     case 19:
     case 23:
         n.Name("Celeron 4");
         n.Info.CodeName += " [Mobile]";
         n.Info.ModelNumber = "3";
-        n.Rule = 6;
+        n.Rule = CeleronMDothanRule;
         break;
     case 20:
         n.Name("Celeron 4");
         n.Info.ModelNumber = "3M";
-        n.Rule = 1;
+        n.Rule = CeleronDRule;
         break;
     case 22:
         n.Name("Pentium M");
@@ -321,16 +394,16 @@ void IntelFamily15(TNaming& n) {
         if (l2 < 1024) {
             n.Name("Celeron D");
             n.Info.ModelNumber = "3";
-            n.Rule = 1;
+            n.Rule = CeleronDRule;
         } else {
             n.Name("Pentium D");
             n.Info.ModelNumber = "9";
-            n.Rule = 4;
+            n.Rule = Pentium4SixHundredRule;
         }
         if (n.Info.CoreCount == 1) {
             n.Code("Cedar Mill");
             n.Info.ModelNumber = n.Ecx(VmxBit) ? "601" : "603";
-            n.Rule = 4;
+            n.Rule = Pentium4SixHundredRule;
         } else {
             n.Info.Platform = "ViiV";
             n.Code("Presler");
@@ -351,21 +424,21 @@ void IntelNumberStems(TNaming& n) {
     if (number == "3") {
         number = xd && !em64t ? "300J" : em64t ? "301" : "300";
     } else if (number == "5") {
-        if (n.Rule == 0) n.Rule = 3;
+        if (n.Rule == IntelNoNumber) n.Rule = Pentium4HtRule;
         if (n.Info.HyperThreading) {
             number = "500";
         } else {
             number = "505";
-            n.Rule = 2;
+            n.Rule = Pentium4NoHtRule;
         }
         if (xd && !em64t)
             number += "J";
         else if (em64t)
             number[2] = static_cast<char>(number[2] + (n.Ecx(VmxBit) ? 2 : 1));
     } else if (number == "7") {
-        if (xd && n.Rule != 8) {
+        if (xd && n.Rule != PentiumMBaniasRule) {
             number = "700";
-            n.Rule = 10;
+            n.Rule = PentiumMDothanXdRule;
         } else {
             number = "705";
         }
@@ -374,7 +447,7 @@ void IntelNumberStems(TNaming& n) {
 
 void NameIntel(TNaming& n) {
     n.Info.Manufacturer = "Intel";
-    n.Rule = 0;
+    n.Rule = IntelNoNumber;
     switch (n.Family()) {
     case 4:
         IntelFamily4(n);
@@ -386,7 +459,7 @@ void NameIntel(TNaming& n) {
         IntelFamily6(n);
         break;
     case 7:
-        n.Both("Itanium", "Merced");
+        ApplyRows(n, IntelRows);
         break;
     case 15:
         n.Name("Pentium 4");
@@ -412,43 +485,25 @@ void AmdFamily5(TNaming& n) {
             n.Code("SSA5");
         else if (s == 1 || s == 2 || s == 3 || s == 5)
             n.Code("5k86");
-    } else if (model == 6 || model == 7) {
-        n.Both("K6", "Little Foot");
-    } else if (model == 8) {
-        n.Both("K6-2", "Chomper");
-    } else if (model == 9) {
-        n.Both("K6-III", "Sharptooth");
-    } else if (model == 13) {
-        n.Both(n.L2() == 128 ? "K6-2+" : "K6-III+", "Sharptooth");
+        return;
     }
+    ApplyRows(n, AmdRows);
+    if (model == 13) n.Name(n.L2() == 128 ? "K6-2+" : "K6-III+");
 }
 
 void AmdFamily6(TNaming& n) {
     const bool mp = n.Ext(MpBit);
+    ApplyRows(n, AmdRows);
     switch (n.Model()) {
-    case 0:
-        n.Both("Athlon", "Engineering Sample");
-        break;
-    case 1:
-        n.Both("Athlon", "Argon");
-        break;
-    case 2:
-        n.Both("Athlon", "Pluto");
-        break;
     case 3:
-        n.Both("Duron", "Spitfire");
         if (n.Facts.MobileAMD) n.Info.CodeName += " [Mobile]";
         if (n.Stepping() == 0) n.Info.L2CacheKB = 64;
         break;
     case 4:
-        n.Both("Athlon", "Thunderbird");
         if (n.Stepping() <= 1) n.Info.L2CacheKB = 256;
         break;
-    case 5:
-        n.Both("Athlon", "Mustang");
-        break;
     case 6:
-        n.Rule = 32;
+        n.Rule = AmdRatingFromClock;
         if (n.L2() < 256) {
             n.Both("Duron", "Palomino");
         } else {
@@ -463,14 +518,14 @@ void AmdFamily6(TNaming& n) {
         break;
     case 7:
         n.Both("Duron", "Morgan");
-        n.Rule = 32;
+        n.Rule = AmdRatingFromClock;
         if (n.Stepping() == 1)
             n.Info.CodeName += "ino [Mobile]";
         else if (n.Facts.MobileAMD)
             n.Code("Camaro [Mobile]");
         break;
     case 8:
-        n.Rule = 32;
+        n.Rule = AmdRatingFromClock;
         if (n.L2() < 256) {
             n.Both("Duron", "Applebred");
         } else {
@@ -483,17 +538,14 @@ void AmdFamily6(TNaming& n) {
         }
         if (n.BrandHas("Sempron")) {
             n.Name("Sempron");
-            n.Rule = 30;
+            n.Rule = AmdRatingFromBrand;
         }
-        break;
-    case 9:
-        n.Both("Duron", "Appaloosa");
         break;
     case 10:
         n.Name(mp ? "Athlon MP" : "Athlon XP");
         if (n.L2() == 256) {
             n.Code("Thorton");
-            n.Rule = 32;
+            n.Rule = AmdRatingFromClock;
         } else {
             n.Code("Barton");
         }
@@ -675,7 +727,7 @@ void AmdFamily15(TNaming& n) {
 
 void NameAmd(TNaming& n) {
     n.Info.Manufacturer = "AMD";
-    n.Rule = n.Family() == 6 && n.Model() < 6 ? 31 : 30;
+    n.Rule = n.Family() == 6 && n.Model() < 6 ? AmdClockNumber : AmdRatingFromBrand;
     switch (n.Family()) {
     case 4:
         n.Name("5x86");
@@ -698,119 +750,55 @@ void NameAmd(TNaming& n) {
     }
     // The performance rating that the brand string spells, e.g. '3200+'.
     const size_t plus = n.Info.BrandString.find('+');
-    if (plus != std::string::npos && n.Rule == 30)
+    if (plus != std::string::npos && n.Rule == AmdRatingFromBrand)
         n.Info.ModelNumber = n.Info.BrandString.substr(plus >= 4 ? plus - 4 : 0, 5);
 }
 
 void NameCyrix(TNaming& n) {
     n.Info.Manufacturer = "Cyrix";
-    const uint8_t model = n.Model();
-    switch (n.Family()) {
-    case 4:
-        n.Name("Media GX");
-        break;
-    case 5:
-        if (model == 2) n.Both("M1", "6x86");
-        if (model == 4) n.Name("Media GX MMX");
-        break;
-    case 6:
-        if (model == 0) n.Both("M2", "6x86MX");
-        if (model == 5) n.Both("VIA Cyrix III", "Joshua");
-        if (model == 6) n.Both("WinChip", "C5A");
-        if (model == 7) n.Both("WinChip", "C5B");
-        break;
-    }
+    ApplyRows(n, CyrixRows);
 }
 
 void NameUmc(TNaming& n) {
     n.Info.Manufacturer = "UMC";
-    if (n.Family() != 4) return;
-    switch (n.Model()) {
-    case 1:
-        n.Both("U486DX", "U5D");
-        break;
-    case 2:
-        n.Both("U486SX2", "U5S");
-        break;
-    case 3:
-        n.Name("U486DX2");
-        break;
-    case 4:
-        n.Name("U486SX2");
-        break;
-    }
+    ApplyRows(n, UmcRows);
 }
 
 void NameNexGen(TNaming& n) {
     n.Info.Manufacturer = "NexGen";
-    if (n.Family() != 5) return;
-    if (n.Model() == 0) n.Name("Nx586");
-    if (n.Model() == 6) n.Both("Nx686", "HA");
+    ApplyRows(n, NexGenRows);
 }
 
 void NameCentaur(TNaming& n) {
     n.Info.Manufacturer = "VIA";
-    const uint8_t model = n.Model();
-    switch (n.Family()) {
-    case 4:
-        if (model == 0) n.Both("Cx80486", "M0.5");
-        if (model == 4) n.Both("Cyrix MediaGX", "Gx86");
-        if (model == 9) n.Both("Cyrix 5x86", "M1sc (0,65)");
-        break;
-    case 5:
-        n.Name("6x86");
-        if (model == 2) n.Code("M1");
-        if (model == 3) {
-            n.Info.Name += "L";
-            n.Code("M1L");
-        }
-        if (model == 4) n.Both("Cyrix MediaGXm", "GXm");
-        break;
-    case 6:
-        switch (model) {
-        case 0:
-            n.Both("6x86MX", "M II");
-            break;
-        case 5:
-            n.Both("Cyrix III", "Joshua");
-            break;
-        case 6:
-            n.Both("Cyrix III", "Samuel");
-            break;
-        case 7:
-            n.Both("C3", n.Stepping() < 8 ? "Samuel 2" : "Ezra");
-            break;
-        case 8:
-            n.Both("C3", "Ezra-T");
-            break;
-        case 9:
-            n.Both("C3", "Nehemiah");
-            if (n.Stepping() >= 8) n.Both("C3-M", "Antaur");
-            break;
-        case 10:
-            n.Both("C7", "Esther");
-            if (n.L2() == 128) n.Both("C7-M", "Esther [Mobile]");
-            break;
-        }
-        break;
-    default:
+    const uint8_t family = n.Family();
+    if (family < 4 || family > 6) {
         n.Info.Manufacturer = "WinChip";
-        if (model == 4) n.Name("C6");
-        if (model == 8) n.Name("C6-2");
-        if (model == 9) n.Name("C3");
-        if (model == 10) n.Name("C4");
+        ApplyRows(n, WinChipRows);
+        return;
+    }
+    ApplyRows(n, CentaurRows);
+    if (family != 6) return;
+    switch (n.Model()) {
+    case 7:
+        n.Both("C3", n.Stepping() < 8 ? "Samuel 2" : "Ezra");
+        break;
+    case 9:
+        n.Both("C3", "Nehemiah");
+        if (n.Stepping() >= 8) n.Both("C3-M", "Antaur");
+        break;
+    case 10:
+        n.Both("C7", "Esther");
+        if (n.L2() == 128) n.Both("C7-M", "Esther [Mobile]");
+        break;
     }
 }
 
 void NameRise(TNaming& n) {
     n.Info.Manufacturer = "Rise Technology";
-    const uint8_t family = n.Family(), model = n.Model();
-    if (family == 0 || family == 2 || family == 5) {
-        n.Name("MP6");
-        if (family == 5) n.Code(model == 0 ? "Kirin" : model == 2 ? "Lynx" : model >= 8 ? "iDragon II" : "iDragon");
-    } else if (family == 8 || family == 9) {
-        n.Both("MP6-II", "Tiger");
-    }
+    const uint8_t model = n.Model();
+    ApplyRows(n, RiseRows);
+    if (n.Family() == 5) n.Code(model == 0 ? "Kirin" : model == 2 ? "Lynx" : model >= 8 ? "iDragon II" : "iDragon");
 }
 
 void NameTransmeta(TNaming& n) {
@@ -846,6 +834,12 @@ void NameSis(TNaming& n) {
     n.Name(n.Family() == 5 ? "SiS 55x" : "SiS");
 }
 
+// Makers whose processors all came after the tree: named by their brand string and
+// the code-name table alone.
+void NameHygon(TNaming& n) { n.Info.Manufacturer = "Hygon"; }
+
+void NameZhaoxin(TNaming& n) { n.Info.Manufacturer = "Zhaoxin"; }
+
 struct TVendorBranch {
     const char* Vendor;
     void (*Branch)(TNaming&);
@@ -855,19 +849,40 @@ const TVendorBranch VendorBranches[] = {
     {IntelVendor, NameIntel},   {"CyrixInstead", NameCyrix},     {AmdVendor, NameAmd},
     {"UMC UMC UMC ", NameUmc},  {"NexGenDriven", NameNexGen},    {"CentaurHauls", NameCentaur},
     {"RiseRiseRise", NameRise}, {"GenuineTMx86", NameTransmeta}, {"Geode by NSC", NameNsc},
-    {"SiS SiS SiS ", NameSis},
+    {"SiS SiS SiS ", NameSis},  {"HygonGenuine", NameHygon},     {"  Shanghai  ", NameZhaoxin},
 };
+
+// The names the tree leaves when no row of it knows the processor.
+bool HasFallbackName(const TCPUInfo& info, const std::string& generic) {
+    char intelFamily6[40];
+    std::snprintf(intelFamily6, sizeof intelFamily6, "P%d (Model %d)", info.Family, info.Model);
+    return info.Name == generic || info.Name == "x86 / " + generic ||
+           (info.VendorId == IntelVendor && info.Name == intelFamily6);
+}
+
+// A processor after the tree: the name its brand string spells, the code name of its die.
+void NameAfterTheTree(TCPUInfo& info, const TNamingFacts& facts) {
+    const std::string name = NameFromBrand(info.BrandString);
+    if (!name.empty()) info.Name = name;
+    const TCodeNameRow* row = FindCodeName(info.VendorId, facts.Family, facts.Model, info.Stepping, info.BrandString);
+    if (!row) return;
+    info.CodeName = row->CodeName;
+    if (row->Manufacturer) info.Manufacturer = row->Manufacturer;
+}
 
 }  // namespace
 
 void NameProcessor(TCPUInfo& info, int8_t& rule, const TNamingFacts& facts) {
     TNaming naming{info, rule, facts};
-    for (const TVendorBranch& branch : VendorBranches) {
-        if (info.VendorId == branch.Vendor) {
-            branch.Branch(naming);
-            return;
-        }
+    const std::string generic = info.Name;
+    const TVendorBranch* branch = nullptr;
+    for (const TVendorBranch& b : VendorBranches)
+        if (info.VendorId == b.Vendor && !branch) branch = &b;
+    if (branch) {
+        branch->Branch(naming);
+    } else {
+        info.Manufacturer = "[Unknown]";
+        info.Name = "x86 / " + info.Name;
     }
-    info.Manufacturer = "[Unknown]";
-    info.Name = "x86 / " + info.Name;
+    if (HasFallbackName(info, generic) && info.CodeName.empty()) NameAfterTheTree(info, facts);
 }

@@ -19,6 +19,8 @@ struct TNamingFacts {
 extern const char* const IntelVendor;
 extern const char* const AmdVendor;
 
-// Runs the branch of the vendor in info.VendorId, or names an unknown vendor.
+// Runs the branch of the vendor in info.VendorId, or names an unknown vendor; a
+// processor that no branch names gets the name of its brand string and the code name
+// of its die.
 // rule enters as -1 and leaves as the processor-number rule.
 void NameProcessor(TCPUInfo& info, int8_t& rule, const TNamingFacts& facts);

@@ -4,6 +4,8 @@
 
 #include <cpuid.h>
 
+#include <vector>
+
 #include "win32/Win32SysInfo.h"
 
 namespace {
@@ -75,7 +77,7 @@ TClockReadings ReadClock() {
     return r;
 }
 
-TPowerReading ReadPowerInformation() {
+TPowerReading ReadPowerInformation(uint32_t records) {
     typedef LONG(WINAPI * TCallNtPowerInformation)(int, PVOID, ULONG, PVOID, ULONG);
     TPowerReading reading;
     // Loading and unloading the library on every call would cost milliseconds; once
@@ -87,22 +89,35 @@ TPowerReading ReadPowerInformation() {
         reinterpret_cast<void*>(GetProcAddress(library, "CallNtPowerInformation")));
     if (!call) return reading;
     static_assert(sizeof(TProcessorPowerInformation) == 24, "one record of six 32-bit values");
-    reading.Status = call(ProcessorInformationLevel, nullptr, 0, &reading.Record, sizeof reading.Record);
+    // Room for one record at least, so that there is a first record to read.
+    std::vector<TProcessorPowerInformation> buffer(records > 0 ? records : 1);
+    const ULONG bytes = static_cast<ULONG>(buffer.size() * sizeof(TProcessorPowerInformation));
+    reading.Status = call(ProcessorInformationLevel, nullptr, 0, buffer.data(), bytes);
+    reading.Record = buffer.front();
     return reading;
 }
 
+TWin32CpuReader::TWin32CpuReader(const TSystemInfoReading& system) : System(system) {}
+
+TSystemInfoReading TWin32CpuReader::ReadSystemInfo() {
+    return System ? *System : ProcessorSystemInfo(ReadSystemInformation());
+}
+TCpuidSnapshot TWin32CpuReader::ReadCpuid() { return ReadCpuidSnapshot(); }
+TPowerReading TWin32CpuReader::ReadPower(uint32_t records) { return ReadPowerInformation(records); }
+TClockReadings TWin32CpuReader::ReadClock() { return ::ReadClock(); }
+std::string TWin32CpuReader::ReadDecimalSeparator() { return DecimalSeparator(); }
+
 TCPUPlatform ReadCpuPlatform(const TSystemInfoReading& system) {
-    TCPUPlatform platform;
-    platform.System = system;
-    if (!IsX86Architecture(platform.System.ProcessorArchitecture)) return platform;
-    platform.Cpuid = ReadCpuidSnapshot();
-    platform.FdivBug = HasFdivBug();
-    platform.Power = ReadPowerInformation();
-    platform.Clock = ReadClock();
-    platform.DecimalSeparator = DecimalSeparator();
-    return platform;
+    TWin32CpuReader reader(system);
+    return ReadCpuPlatform(reader);
 }
 
-TCPUPlatform ReadCpuPlatform() { return ReadCpuPlatform(ProcessorSystemInfo(ReadSystemInformation())); }
+TCPUPlatform ReadCpuPlatform() {
+    TWin32CpuReader reader;
+    return ReadCpuPlatform(reader);
+}
 
-TCPU Win32GetCPU() { return GetCPU(ReadCpuPlatform()); }
+TCPU Win32GetCPU() {
+    TWin32CpuReader reader;
+    return GetCPU(reader);
+}

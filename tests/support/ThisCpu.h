@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/Tools.h"
+#include "cpu/Cpuid.h"
 
 struct TRegs {
     unsigned A = 0, B = 0, C = 0, D = 0;
@@ -38,6 +39,18 @@ inline std::string Brand() {
         std::memcpy(text + 16 * i, &r, 16);
     }
     return TrimBlanks(text);
+}
+
+// The leaves the identification reads, as the test itself reads them.
+inline TCpuidSnapshot ThisCpuid() {
+    TCpuidSnapshot snapshot;
+    snapshot.HasCpuid = true;
+    for (unsigned leaf : {0u, 1u, 2u, 3u, 4u, 0x80000000u, 0x80000001u, 0x80000002u, 0x80000003u, 0x80000004u,
+                          0x80000005u, 0x80000006u, 0x80000007u}) {
+        const TRegs r = Leaf(leaf);
+        snapshot.Leaves[leaf] = TCpuidRegs{r.A, r.B, r.C, r.D};
+    }
+    return snapshot;
 }
 
 // A clock text in GHz with two decimals and the user's decimal separator.

@@ -140,6 +140,14 @@ TEST(QueryPowerMHz, OnlySuccessCounts) {
     }
 }
 
+// One record per processor, and room for one when the count is unknown.
+TEST(PowerRecordCount, OnePerProcessor) {
+    EXPECT_EQ(1u, PowerRecordCount(0));
+    EXPECT_EQ(1u, PowerRecordCount(1));
+    EXPECT_EQ(2u, PowerRecordCount(2));
+    EXPECT_EQ(64u, PowerRecordCount(64));
+}
+
 TEST(RefineModelNumber, WorkedResults) {
     struct {
         const char* Stem;
@@ -214,9 +222,20 @@ TEST(RefineModelNumber, AmdRules) {
         uint32_t Clock;
         const char* Result;
     } cases[] = {
-        {"3200+", 30, 2000, "3200+"}, {"000", 30, 2000, "000"},   {"000", 31, 1200, "1200"},
-        {"000", 32, 1533, "1800+"},   {"000", 32, 1500, "1800+"}, {"000", 32, 1819, "2200+"},
-        {"000", 32, 1820, ""},        {"000", 32, 1000, "1000+"}, {"000", 33, 1500, ""},
+        {"3200+", 30, 2000, "3200+"},
+        {"000", 30, 2000, "000"},
+        {"000", 31, 1200, "1200"},
+        {"000", 32, 1533, "1800+"},
+        {"000", 32, 1500, "1800+"},
+        {"000", 32, 1819, "2200+"},
+        {"000", 32, 1820, ""},
+        {"000", 32, 1000, "1000+"},
+        {"000", 33, 1500, ""},
+        // A rating of 0 or less is none: an unknown clock (0) or a very slow one.
+        {"000", 32, 0, ""},
+        {"000", 32, 300, ""},
+        {"000", 32, 366, ""},
+        {"000", 32, 367, "100+"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.Result, RefineModelNumber(c.Stem, Clock(c.Clock), c.Rule)) << c.Clock;
 }

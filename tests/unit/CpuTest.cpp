@@ -234,9 +234,10 @@ TEST(GetCPUInfo, IntelFamily6) {
          {"Intel", "Celeron M", "Dothan-1024", "300J", 6, "", "Centrino (Sonoma)"}},
         {Cores(With(P(Intel, 0x6E8), 2048), 2), {"Intel", "Core Duo", "Yonah", "T2000", 11, "", "Centrino (Napa)"}},
         {With(P(Intel, 0x6EC), 1024), {"Intel", "Core Solo", "Yonah-1M", "T1000", 11, "", "Centrino (Napa)"}},
-        {P(Intel, 0x6F6), {"Intel", "P6 (Model 15)", "", "000", 0, "", ""}},
-        // Extended model 1, model 7: effective model 23, named by the raw values.
-        {P(Intel, 0x10676), {"Intel", "P6 (Model 7)", "", "000", 0, "", ""}},
+        // Models after the tree: without a brand string the fallback name stays, and the
+        // code name comes from the model (extended model 1, model 7: effective model 23).
+        {P(Intel, 0x6F6), {"Intel", "P6 (Model 15)", "Conroe", "000", 0, "", ""}},
+        {P(Intel, 0x10676), {"Intel", "P6 (Model 7)", "Penryn", "000", 0, "", ""}},
     });
 }
 
@@ -356,12 +357,13 @@ TEST(GetCPUInfo, AmdFamily15) {
         {Mobile(With(k8(44), 256)), {"AMD", "Sempron", "Georgetown [Mobile]", "000", 30, "", ""}},
         {Mobile(k8(31)), {"AMD", "Athlon 64", "Oakville [Mobile]", "000", 30, "", ""}},
         {Mobile(k8(36)), {"AMD", "Athlon 64", "Newark [Mobile]", "000", 30, "", ""}},
-        {Mobile(k8(5)), {"AMD", "Family: 15 Model: 5", "", "000", 30, "", ""}},
+        // Models that the mobile step does not list: the code name of the die.
+        {Mobile(k8(5)), {"AMD", "Family: 15 Model: 5", "SledgeHammer", "000", 30, "", ""}},
         {With(k8(4), 512), {"AMD", "Athlon 64", "Clawhammer-512", "000", 30, "", ""}},
         {With(k8(5), 1024), {"AMD", "Athlon 64 FX", "Clawhammer", "000", 30, "", ""}},
         {ExtBrand(With(k8(7), 1024), 36 << 6 | 3), {"AMD", "Athlon 64 FX-27", "Clawhammer", "000", 30, "", ""}},
         {HyperThreaded(k8(43)), {"AMD", "Athlon 64 X2", "Mahchester", "000", 30, "", ""}},
-        {k8(11), {"AMD", "Family: 15 Model: 11", "", "000", 30, "", ""}},
+        {k8(11), {"AMD", "Family: 15 Model: 11", "ClawHammer", "000", 30, "", ""}},
         {With(k8(12), 128), {"AMD", "Sempron", "Paris", "000", 30, "", ""}},
         {With(k8(15), 512), {"AMD", "Athlon 64", "Newcastle", "000", 30, "", ""}},
         {ExtBrand(Ext(k8(21), Mp), 2), {"AMD", "Opteron 242", "Troy", "000", 30, "", ""}},
@@ -402,8 +404,8 @@ TEST(GetCPUInfo, AmdFamily15) {
         {BrandText(k8(31), "AMD Athlon(tm) 64 Processor 3200+ x+"),
          {"AMD", "Athlon 64", "Whinchester", "3200+", 30, "", ""}},
         {BrandText(k8(31), "X3+ Processor"), {"AMD", "Athlon 64", "Whinchester", "X3+ P", 30, "", ""}},
-        // Family 16 and later are no row of the tree.
-        {P(Amd, 0x100F22), {"AMD", "Family: 15 Model: 2", "", "000", 30, "", ""}},
+        // Family 16 and later are no row of the tree: the code name of the die.
+        {P(Amd, 0x100F22), {"AMD", "Family: 15 Model: 2", "Agena", "000", 30, "", ""}},
     });
 }
 
@@ -733,6 +735,70 @@ TEST(GetCPU, X86RefinesTheNumberByTheClock) {
         EXPECT_EQ(c.MeasuredMHz, cpu.Speed.MeasuredMHz);
         EXPECT_EQ(c.SpeedText, cpu.Speed.SpeedText) << cpu.Info.Name;
         EXPECT_EQ(c.ModelNumber, cpu.Info.ModelNumber) << cpu.Info.Name;
+    }
+}
+
+namespace {
+
+// Readings on request, each request noted.
+class TFakeCpuReader : public TCpuPlatformReader {
+public:
+    TSystemInfoReading System;
+    TCpuidSnapshot Cpuid;
+    TPowerReading Power;
+    TClockReadings Clock;
+    std::string Separator = ",";
+    std::string Calls;
+
+    TSystemInfoReading ReadSystemInfo() override { return Calls += "system ", System; }
+    TCpuidSnapshot ReadCpuid() override { return Calls += "cpuid ", Cpuid; }
+    TPowerReading ReadPower(uint32_t records) override {
+        Calls += "power(" + std::to_string(records) + ") ";
+        return Power;
+    }
+    TClockReadings ReadClock() override { return Calls += "clock ", Clock; }
+    std::string ReadDecimalSeparator() override { return Calls += "separator", Separator; }
+};
+
+}  // namespace
+
+// The core asks the platform for what it needs, in the order the measurement needs it.
+TEST(GetCPU, ReadsWhatTheArchitectureNeeds) {
+    struct {
+        uint16_t Architecture;
+        uint32_t Processors;
+        int32_t PowerStatus;
+        const char* Calls;
+        uint32_t MaxMHz;
+        const char* SpeedText;
+    } cases[] = {
+        {0, 8, 0, "system cpuid power(8) clock separator", 2400, "2,40 GHz"},
+        {9, 1, 0, "system cpuid power(1) clock separator", 2400, "2,40 GHz"},
+        {6, 0, 0, "system cpuid power(1) clock separator", 2400, "2,40 GHz"},
+        // A refused power query leaves the measured clock alone.
+        {0, 4, static_cast<int32_t>(0xC0000023), "system cpuid power(4) clock separator", 0, "1,80 GHz"},
+        {1, 4, 0, "system ", 0, ""},
+        {3, 4, 0, "system ", 0, ""},
+    };
+    for (const auto& c : cases) {
+        TFakeCpuReader reader;
+        reader.System.ProcessorArchitecture = c.Architecture;
+        reader.System.NumberOfProcessors = c.Processors;
+        reader.Cpuid = Snapshot(BrandText(P(Intel, 0x906EA), "Intel(R) Core(TM) i7-8700K CPU @ 3.70GHz"));
+        reader.Power.Status = c.PowerStatus;
+        reader.Power.Record.MaxMhz = 2400;
+        reader.Power.Record.CurrentMhz = 800;
+        reader.Clock.Frequency = 1000000;
+        reader.Clock.Counter1 = 125000;
+        reader.Clock.Tsc1 = 1800ull * 125000;
+        const TCPU cpu = GetCPU(reader);
+        EXPECT_EQ(c.Calls, reader.Calls) << c.Architecture;
+        EXPECT_EQ(c.MaxMHz, cpu.Speed.MaxMHz) << c.Architecture;
+        EXPECT_EQ(c.SpeedText, cpu.Speed.SpeedText) << c.Architecture;
+        EXPECT_EQ(static_cast<uint8_t>(c.Processors), cpu.ProcessorCount);
+        if (IsX86Architecture(c.Architecture)) {
+            EXPECT_EQ("Core i7-8700K", cpu.Info.Name);
+        }
     }
 }
 

@@ -216,10 +216,14 @@ TEST(CpuidDumps, NamedProcessors) {
         {"nsc-540-geode-gx1", "National Semiconductor", "Geode GX1", "", "000", -1, 0, 0, 0, 1},
         {"rise-504-mp6", "Rise Technology", "MP6", "Kirin", "000", -1, 0, 0, 0, 1},
         {"sis-505-sis550", "SiS", "SiS 55x", "", "000", -1, 0, 0, 0, 1},
-        // Later processors fall to the generic texts.
-        {"intel-core-i7-2600k", "Intel", "P6 (Model 10)", "", "000", 0, 0, 0, 0, 8},
-        {"amd-ryzen-9-5950x-16-core", "AMD", "Family: 15 Model: 1", "", "000", 30, 64, 512, 0, 1},
-        {"iotel-306c3-haswell-5", "[Unknown]", "x86 / Family: 6 Model: 12", "", "000", -1, 0, 256, 0, 1},
+        // Later processors: the name their brand string spells, the code name of their die.
+        {"intel-core-i7-2600k", "Intel", "Core i7-2600K", "Sandy Bridge", "000", 0, 0, 0, 0, 8},
+        {"amd-ryzen-9-5950x-16-core", "AMD", "Ryzen 9 5950X", "Vermeer", "000", 30, 64, 512, 0, 1},
+        {"hygon-c86-7185-32-core", "Hygon", "C86 7185", "Dhyana", "000", -1, 96, 512, 0, 1},
+        {"zhaoxin-kaixian-kx-6000g", "Zhaoxin", "KaiXian KX-6000G/4", "LuJiaZui", "000", -1, 64, 4096, 0, 4},
+        {"intel-106a4-bloomfield", "Intel", "P6 (Model 10)", "Bloomfield", "000", 0, 32, 0, 0, 8},
+        // An unknown maker's part keeps no code name.
+        {"iotel-306c3-haswell-5", "[Unknown]", "Xeon E3-1231 v3", "", "000", -1, 0, 256, 0, 1},
     };
     for (const auto& c : cases) {
         const std::string path = CpuidData + "/dumps/" + c.File + ".txt";

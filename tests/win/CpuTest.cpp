@@ -8,6 +8,7 @@
 #include <regex>
 #include <string>
 
+#include "cpu/BrandName.h"
 #include "support/ThisCpu.h"
 #include "win32/Win32Cpu.h"
 
@@ -41,27 +42,21 @@ TEST(Win32GetCPU, ThisMachine) {
                 cpu.Speed.MeasuredMHz, cpu.Speed.CurrentMHz, cpu.Speed.MaxMHz);
 }
 
-// A current processor is no row of the naming tables: it gets the generic texts.
-TEST(Win32GetCPU, CurrentProcessorGetsGenericTexts) {
-    const TRegs leaf1 = Leaf(1);
-    const unsigned family = (leaf1.A >> 8) & 0xF, model = (leaf1.A >> 4) & 0xF;
-    const unsigned extFamily = (leaf1.A >> 20) & 0xFF, extModel = (leaf1.A >> 16) & 0xF;
+// The record names this processor as the core decodes the test's own CPUID reading:
+// a processor after the tree by its brand string and its die, not by the fallback texts.
+TEST(Win32GetCPU, NamedAsTheCoreDecodesThisProcessor) {
+    const TCPUInfo expected = GetCPUInfo(ThisCpuid(), false).Info;
     const TCPU cpu = Win32GetCPU();
-    char name[40];
-    if (Vendor() == "GenuineIntel" && family == 6 && extModel * 16 + model >= 15) {
-        std::snprintf(name, sizeof name, "P6 (Model %u)", model);
-        EXPECT_EQ("Intel", cpu.Info.Manufacturer);
-        EXPECT_EQ(name, cpu.Info.Name);
-        EXPECT_EQ("", cpu.Info.CodeName);
-        EXPECT_EQ("", cpu.Info.ModelNumber);  // Intel's rule 0 leaves no number
-    } else if (Vendor() == "AuthenticAMD" && family == 15 && extFamily >= 1) {
-        std::snprintf(name, sizeof name, "Family: 15 Model: %u", model);
-        EXPECT_EQ("AMD", cpu.Info.Manufacturer);
-        EXPECT_EQ(name, cpu.Info.Name);
-        EXPECT_EQ("", cpu.Info.CodeName);
-    } else {
-        GTEST_SKIP() << "not a current Intel or AMD processor: " << Vendor() << " " << family << "/" << model;
+    EXPECT_EQ(expected.Manufacturer, cpu.Info.Manufacturer);
+    EXPECT_EQ(expected.Name, cpu.Info.Name);
+    EXPECT_EQ(expected.CodeName, cpu.Info.CodeName);
+    const std::string named = NameFromBrand(Brand());
+    if (!named.empty() && (Vendor() == "GenuineIntel" || Vendor() == "AuthenticAMD")) {
+        EXPECT_EQ(std::string::npos, cpu.Info.Name.find("(Model ")) << cpu.Info.Name;
+        EXPECT_EQ(std::string::npos, cpu.Info.Name.find("Family: ")) << cpu.Info.Name;
     }
+    std::printf("this processor: %s / %s / %s (brand \"%s\")\n", cpu.Info.Manufacturer.c_str(), cpu.Info.Name.c_str(),
+                cpu.Info.CodeName.c_str(), Brand().c_str());
 }
 
 TEST(Win32GetCPU, PlatformReadings) {
@@ -78,10 +73,22 @@ TEST(Win32GetCPU, PlatformReadings) {
     EXPECT_GE((clock.Counter1 - clock.Counter0) * 1000 / clock.Frequency, 90);
 
     // Present or not, the power library answers with a status; a failure is no error.
-    const TPowerReading power = ReadPowerInformation();
+    // With a record for every processor the platform has room to answer.
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    const TPowerReading power = ReadPowerInformation(PowerRecordCount(system.dwNumberOfProcessors));
     if (power.Status == 0) {
         EXPECT_GT(power.Record.MaxMhz, 0u);
+        EXPECT_EQ(power.Record.MaxMhz, Win32GetCPU().Speed.MaxMHz);
     }
-    std::printf("power information: status %ld, max %u MHz, current %u MHz\n", static_cast<long>(power.Status),
+    std::printf("power information for %lu processors: status 0x%lx, max %u MHz, current %u MHz\n",
+                static_cast<unsigned long>(system.dwNumberOfProcessors), static_cast<unsigned long>(power.Status),
                 power.Record.MaxMhz, power.Record.CurrentMhz);
+    // Room for one record is refused where there are more processors: what the
+    // clock missed before the query made room for all.
+    if (system.dwNumberOfProcessors > 1 && power.Status == 0) {
+        const TPowerReading one = ReadPowerInformation(1);
+        EXPECT_NE(0, one.Status);
+        std::printf("  with room for one record only: status 0x%lx\n", static_cast<unsigned long>(one.Status));
+    }
 }

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <cstring>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "cpu/BrandName.h"
 #include "support/PluginHarness.h"
 #include "support/ThisCpu.h"
 #include "win32/Win32Cpu.h"
@@ -67,6 +69,28 @@ TEST(SysInfoProcessor, EveryProcessorTokenOfThisMachine) {
     const std::string tail = std::string(" on ") + values[1] + " " + values[2] + " " + values[3];
     ASSERT_GE(line.size(), tail.size());
     EXPECT_EQ(line.substr(line.size() - tail.size()), tail) << line;
+}
+
+// The default line names this processor as the core decodes the test's own CPUID
+// reading; one that the tree does not know is named by its brand string and its die.
+TEST(SysInfoProcessor, DefaultLineNamesThisProcessor) {
+    TPluginHarness plugin;
+    ASSERT_NE(plugin.Module, nullptr);
+    const TCPUInfo expected = GetCPUInfo(ThisCpuid(), false).Info;
+    const std::string line = plugin.Macro("SYSINFO", {});
+    const std::string tail = " " + expected.Manufacturer + " " + expected.Name;
+    ASSERT_GE(line.size(), tail.size()) << line;
+    EXPECT_EQ(line.substr(line.size() - tail.size()), tail) << line;
+    EXPECT_EQ(expected.CodeName, plugin.Macro("SYSINFO", {"#ccd"}));
+    const std::string named = NameFromBrand(Brand());
+    if (!named.empty()) {
+        EXPECT_EQ(std::string::npos, line.find("(Model ")) << line;
+        EXPECT_EQ(std::string::npos, line.find("Family: ")) << line;
+    }
+    if (Vendor() == "GenuineIntel" || Vendor() == "AuthenticAMD") {
+        EXPECT_NE("", expected.CodeName) << line;
+    }
+    std::printf("default line: %s\n", line.c_str());
 }
 
 }  // namespace

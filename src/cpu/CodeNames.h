@@ -1,0 +1,19 @@
+// Core code names of the processors that came after the naming tree: by vendor,
+// effective family and model, and, where one model covers several chips, by
+// stepping or by a text of the brand string.
+#pragma once
+#include <cstdint>
+#include <string>
+
+struct TCodeNameRow {
+    const char* Vendor;
+    uint8_t Family, Model;
+    int8_t Stepping;  // -1: any stepping
+    const char* BrandText;  // nullptr: any brand string; else texts it contains, in order, between "*"s
+    const char* CodeName;
+    const char* Manufacturer;  // nullptr: the vendor branch's own
+};
+
+// The first row that matches; nullptr when no row does.
+const TCodeNameRow* FindCodeName(const std::string& vendor, uint8_t family, uint8_t model, uint8_t stepping,
+                                 const std::string& brand);

@@ -38,12 +38,6 @@ std::string AsciiLower(std::string text) {
     return text;
 }
 
-std::string AsciiUpper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
 // Up to count bytes from a 0-based position; empty past the end.
 std::string Copy(const std::string& text, size_t pos, size_t count) {
     if (pos >= text.size()) return std::string();
@@ -298,12 +292,17 @@ double GetLocalBiasDays(TClock& clock) { return MinutesToDays(GetLocalBias(clock
 
 std::string LocalZone(TClock& clock) { return BiasToZone(GetLocalBias(clock)); }
 
-TDateTime NowUtc(TClock& clock) {
+std::optional<TDateTime> LocalNow(TClock& clock) {
     const TSystemTime t = clock.LocalTime();
     if (!IsValidDate(t.Year, t.Month, t.Day) || t.Hour > 23 || t.Minute > 59 || t.Second > 59 || t.Milliseconds > 999)
-        return RfcDefaultDate;
-    const TDateTime local = EncodeDateTime(t.Year, t.Month, t.Day, t.Hour, t.Minute, t.Second, t.Milliseconds);
-    return FromLinearDays(ToLinearDays(local) + static_cast<long double>(GetLocalBiasDays(clock)));
+        return std::nullopt;
+    return EncodeDateTime(t.Year, t.Month, t.Day, t.Hour, t.Minute, t.Second, t.Milliseconds);
+}
+
+TDateTime NowUtc(TClock& clock) {
+    const std::optional<TDateTime> local = LocalNow(clock);
+    if (!local) return RfcDefaultDate;
+    return FromLinearDays(ToLinearDays(*local) + static_cast<long double>(GetLocalBiasDays(clock)));
 }
 
 std::string CurrentRfcDateTime(TClock& clock) {

@@ -26,17 +26,6 @@ std::string MainIniPath(const std::string& modulePath) {
     return modulePath + ".ini";
 }
 
-std::string ShortenAddress(const std::string& text, TShortenDirection direction) {
-    if (direction == TShortenDirection::FromEnd) {
-        for (size_t i = text.size(); i > 0; --i)
-            if (IsSeparator(text[i - 1])) return text.substr(0, i - 1);
-    } else {
-        for (size_t i = 0; i < text.size(); ++i)
-            if (IsSeparator(text[i])) return text.substr(i + 1);
-    }
-    return {};
-}
-
 std::vector<TCityEntry> MakeSortedEntries(TCityPlatform& platform, std::vector<std::string> lines) {
     std::vector<std::string> keys(lines.size());
     for (size_t i = 0; i < lines.size(); ++i) keys[i] = platform.SortKey(lines[i]);

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/Tools.h"
 #include "fido/IniSection.h"
 
 // What the lookup needs from the platform: the profile reading, file stamps and the
@@ -19,8 +20,10 @@ public:
     // Last-write time in local time, packed as DOS date (high word) and time (low word);
     // -1 for a missing file, a directory or a failure.
     virtual int32_t FileStamp(const std::string& path) = 0;
+    // The locale's case-blind sort key of a text, as the platform maps it.
+    virtual TSortKeyReading ReadSortKey(const std::string& text) = 0;
     // Bytes whose memcmp order and equality are those of the locale's case-blind comparison.
-    virtual std::string SortKey(const std::string& text) = 0;
+    std::string SortKey(const std::string& text) { return SortKeyOrFallback(ReadSortKey(text), text); }
 };
 
 constexpr int32_t MissingFileStamp = -1;
@@ -30,12 +33,6 @@ extern const char* const CityFileSection;  // "City"
 // The module path with the file name's extension replaced by ".ini" (appended when there
 // is none). Empty for an empty module path: without a path there is no main ini.
 std::string MainIniPath(const std::string& modulePath);
-
-enum class TShortenDirection { FromEnd, FromFront };
-
-// Everything before the last separator (FromEnd) or after the first (FromFront);
-// empty without one. Separators: . / : @
-std::string ShortenAddress(const std::string& text, TShortenDirection direction);
 
 // One line of a city list, with the sort keys the index works with.
 struct TCityEntry {
@@ -110,11 +107,6 @@ public:
     // Full load when the main ini's stamp changed, else reloads the changed city files.
     // If anything throws on the way, the index is left empty and the next call loads afresh.
     void EnsureCityIndex();
-
-    // The combined index in sorted order; valid until the next lookup.
-    const std::vector<const TCityEntry*>& Index() const { return CityIndex; }
-    const TIniList& Files() const { return CityFiles; }
-    int32_t IniStamp() const { return MainIniStamp; }
 
 private:
     void UpdateIndex();

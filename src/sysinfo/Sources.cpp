@@ -19,7 +19,9 @@ std::string TPlatformSysInfoSources::InstallDateText(char selector) {
     return FormatInstallDate(selector, InstallDate(), Parts.Formats);
 }
 
-std::string TPlatformSysInfoSources::InstallAgeText() { return FormatInstallAge(LocalNow(Parts.Clock), InstallDate()); }
+std::string TPlatformSysInfoSources::InstallAgeText() {
+    return FormatInstallAge(LocalNow(Parts.Clock).value_or(RfcDefaultDate), InstallDate());
+}
 
 std::string TPlatformSysInfoSources::OwnVersionText(const std::string& pattern) {
     return ::OwnVersionText(Parts.Versions, Parts.ModulePath, pattern);

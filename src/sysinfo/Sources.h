@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/Tools.h"
 #include "datetime/Clock.h"
 #include "sysinfo/InsDate.h"
 #include "sysinfo/Registry.h"
@@ -16,8 +17,10 @@ public:
     virtual ~TSysInfoPlatform() = default;
     virtual TWinVerReadings ReadWinVer() = 0;
     virtual TUptimeReading ReadUptime() = 0;
+    // The user locale's case-blind sort key, as the platform maps it.
+    virtual TSortKeyReading ReadSortKey(const std::string& text) = 0;
     // memcmp order = the user locale's case-blind collation.
-    virtual std::string SortKey(const std::string& text) = 0;
+    std::string SortKey(const std::string& text) { return SortKeyOrFallback(ReadSortKey(text), text); }
 };
 
 struct TSysInfoPlatformParts {
@@ -33,8 +36,8 @@ struct TSysInfoPlatformParts {
 // Every source but the processor, which its owner supplies.
 class TPlatformSysInfoSources : public TSysInfoSources {
 public:
-    TPlatformSysInfoSources(const TSysInfoPlatformParts& parts, const uint8_t& osClass)
-        : Parts(parts), OSClass(osClass) {}
+    // osClass: the family whose keys hold the install date, known before any call.
+    TPlatformSysInfoSources(const TSysInfoPlatformParts& parts, uint8_t osClass) : Parts(parts), OSClass(osClass) {}
 
     TWinVer GetWinVer() override;
     TUptime GetUptime(bool isNT) override;
@@ -47,5 +50,5 @@ private:
     std::optional<TDateTime> InstallDate();
 
     TSysInfoPlatformParts Parts;
-    const uint8_t& OSClass;
+    const uint8_t OSClass;
 };

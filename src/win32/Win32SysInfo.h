@@ -11,7 +11,7 @@ class TWin32SysInfoPlatform : public TSysInfoPlatform {
 public:
     TWinVerReadings ReadWinVer() override;
     TUptimeReading ReadUptime() override;
-    std::string SortKey(const std::string& text) override;
+    TSortKeyReading ReadSortKey(const std::string& text) override;
 };
 
 class TWin32DateFormats : public TDateFormats {

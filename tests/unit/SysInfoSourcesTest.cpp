@@ -13,12 +13,9 @@ public:
     int SortKeys = 0;
     TWinVerReadings ReadWinVer() override { return Readings; }
     TUptimeReading ReadUptime() override { return Uptime; }
-    std::string SortKey(const std::string& text) override {
+    TSortKeyReading ReadSortKey(const std::string& text) override {
         ++SortKeys;
-        std::string key = text;
-        for (char& c : key)
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        return key;
+        return TSortKeyReading{true, AsciiUpper(text)};
     }
 };
 
@@ -54,9 +51,9 @@ struct TRig {
     TFakeClock Clock;
     TPlainFormats Formats;
     TNoVersions Versions;
-    uint8_t OSClass = 5;
     const std::string ModulePath;
-    TNoCpuSources Sources{{Platform, Registry, Clock, Formats, Versions, ModulePath}, OSClass};
+    TSysInfoPlatformParts Parts{Platform, Registry, Clock, Formats, Versions, ModulePath};
+    TNoCpuSources Sources{Parts, 5};
 };
 
 TEST(SysInfoSources, WholePatternOverPlatformReadings) {
@@ -85,8 +82,8 @@ TEST(SysInfoSources, WholePatternOverPlatformReadings) {
     EXPECT_EQ(ExpandSysInfo("#id #lt #siv", rig.Sources),
               "01/01/1971, 00:00:00 1 days, 3 hours, 4 minutes, 5 seconds <dll not found>");
     // Under the 9x key nothing is found: both texts are empty.
-    rig.OSClass = OSClassOf(rig.Platform.Readings.Basic) == 5 ? 1 : 0;
-    EXPECT_EQ(ExpandSysInfo("[#id [#lt]", rig.Sources), "[ []");
+    TNoCpuSources on9x(rig.Parts, 1);
+    EXPECT_EQ(ExpandSysInfo("[#id [#lt]", on9x), "[ []");
 }
 
 }  // namespace

@@ -48,8 +48,11 @@ struct TCityEntry {
     }
 };
 
-// Lines sorted by sort key, later lines equal to an earlier one dropped.
-std::vector<TCityEntry> MakeSortedEntries(TCityPlatform& platform, std::vector<std::string> lines);
+// Lines sorted by sort key, later lines equal to an earlier one dropped. keysRead, when
+// given, turns false if the platform gave no sort key for some text: the entries then
+// hold a stand-in key, and the file is to be read again.
+std::vector<TCityEntry> MakeSortedEntries(TCityPlatform& platform, std::vector<std::string> lines,
+                                          bool* keysRead = nullptr);
 
 // One city file.
 class TIni {

@@ -176,6 +176,8 @@ TSectionLines ReadIniSection(TProfileReader& reader, const std::string& path, co
         const size_t at = derived[count <= Probes ? probe : probe * (count - 1) / (Probes - 1)];
         agrees = reader.Value(path, section, names[at]) == values[at];
     }
+    // No key at all from a section that names some: the list could not be had.
+    if (keys.empty() && !names.empty() && !firstNameEmpty) read.Complete = false;
     if (!agrees) {
         // Not what the platform does here: the plain reading, key by key.
         names = std::move(keys);

@@ -20,7 +20,9 @@ std::string TPlatformSysInfoSources::InstallDateText(char selector) {
 }
 
 std::string TPlatformSysInfoSources::InstallAgeText() {
-    return FormatInstallAge(LocalNow(Parts.Clock).value_or(RfcDefaultDate), InstallDate());
+    // Without a readable wall clock there is no age to tell.
+    const std::optional<TDateTime> now = LocalNow(Parts.Clock);
+    return now ? FormatInstallAge(*now, InstallDate()) : std::string();
 }
 
 std::string TPlatformSysInfoSources::OwnVersionText(const std::string& pattern) {

@@ -174,8 +174,7 @@ TEST_F(CityTest, FilesAreTakenInSortedOrderAndANameTakesItsFirstPath) {
     Lookup.EnsureCityIndex();
     // A read by key gives "B" the path of the first "b" line, as it gives "Z" that of "z";
     // the lines are then equal ignoring case and taken once.
-    EXPECT_EQ(Platform.ReadOrder,
-              (std::vector<std::string>{MainIni, "C:\\one.ini", "C:\\m.ini", "C:\\z.ini"}));
+    EXPECT_EQ(Platform.ReadOrder, (std::vector<std::string>{MainIni, "C:\\one.ini", "C:\\m.ini", "C:\\z.ini"}));
 }
 
 TEST_F(CityTest, LaterCallsReadOnlyWhatChanged) {

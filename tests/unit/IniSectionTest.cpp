@@ -213,8 +213,7 @@ TEST(IniSection, ABareNameIsLookedForInTheWindowsDirectory) {
         // Without a Windows directory the name is left to the platform.
         {"city.ini", "", "city.ini"},
     };
-    for (const auto& row : rows)
-        EXPECT_EQ(ProfileFilePath(row.Path, row.WindowsDirectory), row.File) << row.Path;
+    for (const auto& row : rows) EXPECT_EQ(ProfileFilePath(row.Path, row.WindowsDirectory), row.File) << row.Path;
 }
 
 }  // namespace

@@ -39,9 +39,7 @@ public:
     TFaultPlan* Faults = nullptr;
 
     // TIME_ZONE_ID_INVALID with nothing filled in.
-    TTimeZoneReading ReadTimeZone() override {
-        return ::Fails(Faults, "ReadTimeZone") ? TTimeZoneReading() : Zone;
-    }
+    TTimeZoneReading ReadTimeZone() override { return ::Fails(Faults, "ReadTimeZone") ? TTimeZoneReading() : Zone; }
     // The wall clock cannot fail on the platform; a fault gives an impossible reading.
     TSystemTime LocalTime() override { return ::Fails(Faults, "LocalTime") ? TSystemTime() : Now; }
 };

@@ -127,7 +127,8 @@ TEST(FaultSweep, CityAnswersAgainOnceTheFailureIsGone) {
         TCityRig rig(plan);
         rig.Lookup.LookupCity("2:5020/1");
         plan.FailingCall = 0;
-        EXPECT_EQ(rig.Lookup.LookupCity("2:5020/1"), "Moscow") << "after call " << n << ": " << Shown(clean.Calls[n - 1]);
+        EXPECT_EQ(rig.Lookup.LookupCity("2:5020/1"), "Moscow")
+            << "after call " << n << ": " << Shown(clean.Calls[n - 1]);
     }
 }
 

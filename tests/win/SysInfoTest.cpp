@@ -222,18 +222,13 @@ std::string JsonString(const std::string& text) {
     return json + "\"";
 }
 
-std::string TwoDigits(int n) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%02d", n);
-    return text;
-}
-
-std::string DayMonthYear(const SYSTEMTIME& t) {
-    return TwoDigits(t.wDay) + "/" + TwoDigits(t.wMonth) + "/" + std::to_string(t.wYear);
-}
-
-std::string FullDate(const SYSTEMTIME& t) {
-    return DayMonthYear(t) + ", " + TwoDigits(t.wHour) + ":" + TwoDigits(t.wMinute) + ":" + TwoDigits(t.wSecond);
+// The install moment of the "f" format: "dd/mm/yyyy, hh:nn:ss", every field zero-padded.
+bool ShowsMoment(const std::string& text, const SYSTEMTIME& t) {
+    unsigned day = 0, month = 0, year = 0, hour = 0, minute = 0, second = 0;
+    return text.size() == 20 &&
+           std::sscanf(text.c_str(), "%2u/%2u/%4u, %2u:%2u:%2u", &day, &month, &year, &hour, &minute, &second) == 6 &&
+           day == t.wDay && month == t.wMonth && year == t.wYear && hour == t.wHour && minute == t.wMinute &&
+           second == t.wSecond;
 }
 
 std::string LocaleDate(DWORD flags, const SYSTEMTIME& t) {
@@ -488,11 +483,17 @@ TEST_F(SysInfoUnderWine, EveryVersionWineReports) {
 
         EXPECT_EQ(texts[3], "4|" + hotfixes + "|" + version);
 
-        const std::string full = FullDate(install);
-        ASSERT_EQ(texts[4].substr(0, full.size() + 1), full + " ") << texts[4];
-        const int64_t age = AgeSeconds(texts[4].substr(full.size() + 1));
+        // The NT value is UTC; the 9x value is local time, shown in UTC.
+        const char* const shown = row.NtKey ? "09/09/2001, 01:46:40" : bias == 0 ? "15/07/2001, 13:45:58" : nullptr;
+        const std::string full = texts[4].substr(0, 20);
+        if (shown) {
+            EXPECT_EQ(full, shown);
+        }
+        EXPECT_TRUE(ShowsMoment(full, install)) << texts[4];
+        ASSERT_EQ(texts[4].substr(20, 1), " ") << texts[4];
+        const int64_t age = AgeSeconds(texts[4].substr(21));
         EXPECT_TRUE(age >= nowBefore - installSeconds && age <= nowAfter - installSeconds) << texts[4];
-        EXPECT_EQ(texts[5], DayMonthYear(install));
+        EXPECT_EQ(texts[5], full.substr(0, 10));
         EXPECT_EQ(texts[6], LocaleDate(DATE_LONGDATE, install) + ", " + LocaleTime(install));
         EXPECT_EQ(texts[7], LocaleDate(DATE_SHORTDATE, install) + " " + LocaleTime(install));
     }

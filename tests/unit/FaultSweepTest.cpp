@@ -22,17 +22,18 @@
 
 namespace {
 
-// What the macro answers when the named call fails; nothing for a call it does not know.
-using TExpectation = std::function<std::optional<std::string>(const std::string& call)>;
+// What the macro answers when a call of a class fails; nothing for a call it does not know.
+using TClassRule = std::function<std::optional<std::string>(const std::string& call)>;
 
-// Exact call names first, then the rule for a class of calls, if any.
-TExpectation FromTable(std::map<std::string, std::string> table,
-                       std::function<std::optional<std::string>(const std::string&)> classes = nullptr) {
-    return [table, classes](const std::string& call) -> std::optional<std::string> {
-        if (const auto found = table.find(call); found != table.end()) return found->second;
-        if (classes) return classes(call);
-        return std::nullopt;
-    };
+// The answers by the failing call's name, then by its class; every row must be met, so
+// that a table cannot speak of calls that are no longer made.
+struct TExpectation {
+    std::map<std::string, std::string> Table;
+    TClassRule Classes;
+};
+
+TExpectation FromTable(std::map<std::string, std::string> table, TClassRule classes = nullptr) {
+    return TExpectation{std::move(table), std::move(classes)};
 }
 
 std::string Shown(const std::string& call) {
@@ -49,9 +50,17 @@ void Sweep(const std::string& name, const std::function<std::string(TFaultPlan&)
     ASSERT_EQ(run(clean), normal);
     const std::vector<std::string> calls = clean.Calls;
     ASSERT_FALSE(calls.empty());
+    ::testing::Test::RecordProperty(name, static_cast<int>(calls.size()));
+    std::set<std::string> met;
     for (size_t n = 1; n <= calls.size(); ++n) {
         const std::string& call = calls[n - 1];
-        const std::optional<std::string> answer = expected(call);
+        std::optional<std::string> answer;
+        if (const auto found = expected.Table.find(call); found != expected.Table.end()) {
+            answer = found->second;
+            met.insert(call);
+        } else if (expected.Classes) {
+            answer = expected.Classes(call);
+        }
         ASSERT_TRUE(answer.has_value()) << "no expectation for a failure of call " << n << ": " << Shown(call);
         TFaultPlan plan;
         plan.FailingCall = n;
@@ -59,6 +68,8 @@ void Sweep(const std::string& name, const std::function<std::string(TFaultPlan&)
         ASSERT_GE(plan.Calls.size(), n);
         EXPECT_EQ(plan.Calls[n - 1], call) << "the run went another way before call " << n;
     }
+    for (const auto& row : expected.Table)
+        EXPECT_EQ(met.count(row.first), 1u) << "a call no longer made: " << row.first;
 }
 
 // CITY: the main ini names one city file that lists the net.
@@ -176,20 +187,77 @@ struct TSysInfoRig {
     }
 };
 
-void SweepSysInfo(const std::string& pattern, const std::string& normal, std::map<std::string, std::string> table) {
+// setup, when given, turns the machine into another one before the run.
+void SweepSysInfo(const std::string& pattern, const std::string& normal, std::map<std::string, std::string> table,
+                  const std::function<void(TSysInfoRig&)>& setup = nullptr) {
     Sweep(
         "SYSINFO " + pattern,
-        [&pattern](TFaultPlan& plan) {
+        [&pattern, &setup](TFaultPlan& plan) {
             TSysInfoRig rig(plan);
+            if (setup) setup(rig);
             return ExpandSysInfo(pattern, rig.Sources);
         },
         normal, FromTable(std::move(table)));
+}
+
+// A version record of the given family and numbers, with its service-pack field.
+TVersionReading Version(uint32_t platform, uint32_t major, uint32_t minor, uint32_t build, const std::string& csd) {
+    TVersionReading r;
+    r.Ok = true;
+    r.PlatformId = platform;
+    r.MajorVersion = major;
+    r.MinorVersion = minor;
+    r.BuildNumber = build;
+    r.ServicePackField = csd + std::string(128 - csd.size(), '\0');
+    return r;
 }
 
 TEST(FaultSweep, SysInfoWindows) {
     // Unreadable version records: nothing is known, not even the family.
     SweepSysInfo("#wn|#wai|#wma.#wmi.#wbd|#was|#wsi", "XP|Professional|5.1.2600|Service Pack 3|Pro",
                  {{"ReadWinVer", "||0.0.0||"}});
+}
+
+TEST(FaultSweep, SysInfoWindowsFromTheRegistry) {
+    // NT 4.0 without the extended record: the product options name the edition, and the
+    // hotfix key makes service pack 6 into 6a.
+    SweepSysInfo(
+        "#wn|#wai|#was|#wsi", "NT|Advanced Server|Service Pack 6a|AS",
+        {{"ReadWinVer", "|||"},
+         {"RegOpen \\SYSTEM\\CurrentControlSet\\Control\\ProductOptions", "NT||Service Pack 6a|"},
+         {"RegValue ProductOptions\\ProductType", "NT||Service Pack 6a|"},
+         {"RegOpen \\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Hotfix\\Q246009",
+          "NT|Advanced Server|Service Pack 6|AS"}},
+        [](TSysInfoRig& rig) {
+            rig.Platform.Readings = TWinVerReadings();
+            rig.Platform.Readings.Basic = Version(2, 4, 0, 1381, "Service Pack 6");
+            rig.Registry.Key("SYSTEM\\CurrentControlSet\\Control\\ProductOptions").Text("ProductType", "ServerNT");
+            rig.Registry.Key("SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Hotfix\\Q246009");
+        });
+    // A server whose suite does not tell: the Citrix key tells of terminal services.
+    SweepSysInfo("#wn|#wai", "Server 2003|Standart Edition, Terminal Services",
+                 {{"ReadWinVer", "|"},
+                  {"RegOpen System\\CurrentControlSet\\Control\\Citrix", "Server 2003|Standart Edition"},
+                  {"RegValue Citrix\\ProductVersion", "Server 2003|Standart Edition"}},
+                 [](TSysInfoRig& rig) {
+                     TWinVerReadings& r = rig.Platform.Readings;
+                     r.Basic = r.Extended = Version(2, 5, 2, 3790, "");
+                     r.Extended.ProductType = 3;
+                     rig.Registry.Key("System\\CurrentControlSet\\Control\\Citrix").Text("ProductVersion", "4.0");
+                 });
+    // 98 Second Edition: its service pack is named in the uninstall list.
+    SweepSysInfo(
+        "#wn|#wai|#was", "98|Second Edition|A Service Pack 1 ",
+        {{"ReadWinVer", "||"},
+         {"RegOpen \\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\ServicePack", "98|Second Edition|A "},
+         // Listed without a name: the first service pack.
+         {"RegValue ServicePack\\DisplayName", "98|Second Edition|A Service Pack 1"}},
+        [](TSysInfoRig& rig) {
+            rig.Platform.Readings = TWinVerReadings();
+            rig.Platform.Readings.Basic = Version(1, 4, 10, 2222, " A ");
+            rig.Registry.Key("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\ServicePack")
+                .Text("DisplayName", "Windows 98 Service Pack 1 (Remove Only)");
+        });
 }
 
 TEST(FaultSweep, SysInfoUptime) {
@@ -220,10 +288,6 @@ TEST(FaultSweep, SysInfoHotFixes) {
                   {"RegSubkeys KB1", listed},
                   // No default value: the other description values are tried, and are absent.
                   {"RegValue KB1\\", "1|[1]: KB1 - "},
-                  {"RegValue KB1\\Description", listed},
-                  {"RegValue KB1\\Fix Description", listed},
-                  {"RegValue KB1\\Comments", listed},
-                  {"RegValue KB1\\Type", listed},
                   // One entry: its sort key orders nothing.
                   {"SortKey KB1", listed},
                   {"SortKey KB1=Fix", listed},

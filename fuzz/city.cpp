@@ -41,9 +41,10 @@ public:
         if (found == Files.end() || !found->second.Present) return TFileProbe{false, 2, false, false};
         return TFileProbe{true, 0, false, !found->second.Locked};
     }
-    int32_t FileStamp(const std::string& path) override {
+    TFileTimeReading ReadFileTime(const std::string& path) override {
         const auto found = Files.find(path);
-        return found == Files.end() || !found->second.Present ? MissingFileStamp : found->second.Stamp;
+        if (found == Files.end() || !found->second.Present) return TFileTimeReading();
+        return TFileTimeReading{true, false, true, 0, static_cast<uint16_t>(found->second.Stamp)};
     }
     std::vector<std::string> Lines(const std::string& path, const std::string&) override { return Files[path].Lines; }
     TSortKeyReading ReadSortKey(const std::string& text) override {

@@ -16,6 +16,11 @@ bool IsPathDelimiter(char c) { return c == '\\' || c == '/' || c == ':'; }
 
 }  // namespace
 
+int32_t FileStampOf(const TFileTimeReading& reading) {
+    if (!reading.Found || reading.Directory || !reading.TimeOk) return MissingFileStamp;
+    return static_cast<int32_t>((uint32_t(reading.DosDate) << 16) | reading.DosTime);
+}
+
 std::string MainIniPath(const std::string& modulePath) {
     if (modulePath.empty()) return {};
     size_t nameStart = modulePath.size();

@@ -13,20 +13,37 @@
 #include "common/Tools.h"
 #include "fido/IniSection.h"
 
+// What the platform tells of a file's last write: whether its attributes could be read,
+// whether it is a directory, and the time in local time as a DOS date and time, when the
+// conversion succeeded.
+struct TFileTimeReading {
+    bool Found = false;
+    bool Directory = false;
+    bool TimeOk = false;
+    uint16_t DosDate = 0, DosTime = 0;
+};
+
+constexpr int32_t MissingFileStamp = -1;
+
+// The DOS date (high word) and time (low word) packed; -1 for a missing file, a directory
+// or a time that could not be had.
+int32_t FileStampOf(const TFileTimeReading& reading);
+
 // What the lookup needs from the platform: the profile reading, file stamps and the
 // locale's case-blind collation.
 class TCityPlatform : public TProfileReader {
 public:
-    // Last-write time in local time, packed as DOS date (high word) and time (low word);
-    // -1 for a missing file, a directory or a failure.
-    virtual int32_t FileStamp(const std::string& path) = 0;
+    virtual TFileTimeReading ReadFileTime(const std::string& path) = 0;
+    // The file's stamp; -1 for an empty path.
+    int32_t FileStamp(const std::string& path) {
+        return path.empty() ? MissingFileStamp : FileStampOf(ReadFileTime(path));
+    }
     // The locale's case-blind sort key of a text, as the platform maps it.
     virtual TSortKeyReading ReadSortKey(const std::string& text) = 0;
     // Bytes whose memcmp order and equality are those of the locale's case-blind comparison.
     std::string SortKey(const std::string& text) { return SortKeyOrFallback(ReadSortKey(text), text); }
 };
 
-constexpr int32_t MissingFileStamp = -1;
 extern const char* const MainIniFilesSection;  // "Files"
 extern const char* const CityFileSection;  // "City"
 

@@ -140,17 +140,19 @@ std::u16string TWin32CityPlatform::Fold(std::u16string_view text, bool upper) {
     return folded;
 }
 
-int32_t TWin32CityPlatform::FileStamp(const std::string& path) {
-    if (path.empty()) return MissingFileStamp;
-    const std::string resolved = ProfilePath(path);
+TFileTimeReading TWin32CityPlatform::ReadFileTime(const std::string& path) {
+    TFileTimeReading reading;
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(resolved.c_str(), GetFileExInfoStandard, &data)) return MissingFileStamp;
-    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return MissingFileStamp;
+    reading.Found = GetFileAttributesExA(ProfilePath(path).c_str(), GetFileExInfoStandard, &data) != FALSE;
+    if (!reading.Found) return reading;
+    reading.Directory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     FILETIME local;
     WORD date = 0, time = 0;
-    if (!FileTimeToLocalFileTime(&data.ftLastWriteTime, &local) || !FileTimeToDosDateTime(&local, &date, &time))
-        return MissingFileStamp;
-    return static_cast<int32_t>((uint32_t(date) << 16) | time);
+    reading.TimeOk =
+        FileTimeToLocalFileTime(&data.ftLastWriteTime, &local) && FileTimeToDosDateTime(&local, &date, &time);
+    reading.DosDate = date;
+    reading.DosTime = time;
+    return reading;
 }
 
 TSortKeyReading TWin32CityPlatform::ReadSortKey(const std::string& text) { return ReadCaseBlindSortKey(text); }

@@ -34,11 +34,16 @@ public:
     bool Failing = false;
     std::string FailingPath;
 
-    int32_t FileStamp(const std::string& path) override {
-        if (::Fails(Faults, "FileStamp", path)) return MissingFileStamp;
+    // The stamp is the DOS time word's; a failed read finds nothing.
+    TFileTimeReading ReadFileTime(const std::string& path) override {
+        TFileTimeReading reading;
+        if (::Fails(Faults, "FileStamp", path)) return reading;
         const auto found = Files.find(path);
-        if (found == Files.end() || found->second.Directory) return MissingFileStamp;
-        return found->second.Stamp;
+        if (found == Files.end()) return reading;
+        reading.Found = reading.TimeOk = true;
+        reading.Directory = found->second.Directory;
+        reading.DosTime = static_cast<uint16_t>(found->second.Stamp);
+        return reading;
     }
 
     // Every section read starts here.

@@ -40,6 +40,23 @@ TEST(MainIniPathTest, ReplacesTheFileNamesExtension) {
     for (const auto& [module, ini] : cases) EXPECT_EQ(MainIniPath(module), ini) << module;
 }
 
+TEST(FileStampTest, PacksTheDosDateAndTimeOfAFileThatIsThere) {
+    const struct {
+        TFileTimeReading Reading;
+        int32_t Stamp;
+    } rows[] = {
+        {{true, false, true, 0x5271, 0x79CD}, 0x527179CD},
+        {{true, false, true, 0, 1}, 1},
+        // A date past 2043 sets the sign bit: still a stamp, compared only for equality.
+        {{true, false, true, 0xFF9F, 0xBF7D}, static_cast<int32_t>(0xFF9FBF7Du)},
+        {{false, false, false, 0, 0}, MissingFileStamp},
+        {{true, true, true, 0x5271, 0x79CD}, MissingFileStamp},
+        // Found, but its time would not convert.
+        {{true, false, false, 0x5271, 0x79CD}, MissingFileStamp},
+    };
+    for (const auto& row : rows) EXPECT_EQ(FileStampOf(row.Reading), row.Stamp) << std::hex << row.Stamp;
+}
+
 TEST(MakeSortedEntriesTest, SortsIgnoringCaseAndKeepsTheFirstOfEqualLines) {
     TFakeCityPlatform platform;
     const std::vector<TCityEntry> entries =

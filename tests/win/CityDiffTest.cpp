@@ -597,7 +597,9 @@ TEST_F(CityOnDisk, LookupsEqualThePlainLookup) {
     // Every key of the plain index answers alike.
     for (const std::string& line : plain.Index.Lines) {
         const std::string key = line.substr(0, line.find('='));
-        if (!key.empty()) EXPECT_EQ(lookup.LookupCity(key), plain.LookupCity(key)) << Shown(key);
+        if (!key.empty()) {
+            EXPECT_EQ(lookup.LookupCity(key), plain.LookupCity(key)) << Shown(key);
+        }
     }
 
     std::vector<std::string> addresses;

@@ -202,14 +202,7 @@ void SweepSysInfo(const std::string& pattern, const std::string& normal, std::ma
 
 // A version record of the given family and numbers, with its service-pack field.
 TVersionReading Version(uint32_t platform, uint32_t major, uint32_t minor, uint32_t build, const std::string& csd) {
-    TVersionReading r;
-    r.Ok = true;
-    r.PlatformId = platform;
-    r.MajorVersion = major;
-    r.MinorVersion = minor;
-    r.BuildNumber = build;
-    r.ServicePackField = csd + std::string(128 - csd.size(), '\0');
-    return r;
+    return TVersionReading{true, major, minor, build, platform, csd + std::string(128 - csd.size(), '\0')};
 }
 
 TEST(FaultSweep, SysInfoWindows) {

@@ -1,43 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "support/FakeRegistry.h"
+#include "support/FakeSysInfo.h"
 #include "sysinfo/NumWinVer.h"
 #include "sysinfo/Sources.h"
 
 namespace {
-
-class TFakePlatform : public TSysInfoPlatform {
-public:
-    TWinVerReadings Readings;
-    TUptimeReading Uptime;
-    int SortKeys = 0;
-    TWinVerReadings ReadWinVer() override { return Readings; }
-    TUptimeReading ReadUptime() override { return Uptime; }
-    TSortKeyReading ReadSortKey(const std::string& text) override {
-        ++SortKeys;
-        return TSortKeyReading{true, AsciiUpper(text)};
-    }
-};
-
-class TFakeClock : public TClock {
-public:
-    TSystemTime Now;
-    TTimeZoneReading Zone;
-    TTimeZoneReading ReadTimeZone() override { return Zone; }
-    TSystemTime LocalTime() override { return Now; }
-};
-
-class TPlainFormats : public TDateFormats {
-public:
-    std::string LongDate(const TSystemTime& t) override { return "long " + std::to_string(t.Year); }
-    std::string ShortDate(const TSystemTime& t) override { return "short " + std::to_string(t.Year); }
-    std::string LongTime(const TSystemTime& t) override { return "time " + std::to_string(t.Hour); }
-};
-
-class TNoVersions : public TVersionSource {
-public:
-    bool ReadVersionInfo(const std::string&, TVersionInfo&) override { return false; }
-};
 
 class TNoCpuSources : public TPlatformSysInfoSources {
 public:
@@ -46,11 +13,11 @@ public:
 };
 
 struct TRig {
-    TFakePlatform Platform;
+    TFakeSysInfoPlatform Platform;
     TFakeRegistry Registry;
     TFakeClock Clock;
     TPlainFormats Formats;
-    TNoVersions Versions;
+    TFakeVersions Versions;
     const std::string ModulePath;
     TSysInfoPlatformParts Parts{Platform, Registry, Clock, Formats, Versions, ModulePath};
     TNoCpuSources Sources{Parts, 5};

@@ -123,6 +123,25 @@ TEST_F(CityTest, MailAddressesShortenFromTheFront) {
     for (const auto& [address, city] : cases) EXPECT_EQ(Lookup.LookupCity(address), city) << address;
 }
 
+// Each form is cut at one separator of . / : @, the last for an FTN address, the first
+// for a mail address, down to a form without one.
+TEST_F(CityTest, EveryFormIsCutAtOneSeparator) {
+    SetCityFiles({"a=C:\\a.ini"});
+    SetCities("C:\\a.ini", {"2:5020=Net", "..=Dots", "5020/1@fidonet=Gate", "1@fidonet=Node", "5020=Bare"});
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"2:5020/", "Net"},  // an empty node goes with its slash
+        {"...", "Dots"},  // "..." then ".."
+        {"2:5020/1@fidonet", "Gate"},  // the zone goes first
+        {"9:5020/1@fidonet", "Gate"},
+        {"x:1@fidonet", "Node"},  // then the net
+        {"@", ""},  // nothing after the separator: no further form
+        {":5020", ""},  // nothing before it
+        {"5020:", "Bare"},  // a separator at the end goes first
+        {"5020", "Bare"},
+    };
+    for (const auto& [address, city] : cases) EXPECT_EQ(Lookup.LookupCity(address), city) << address;
+}
+
 TEST_F(CityTest, ValuesLoseTheirCommentAndBlanks) {
     SetCityFiles({"c=C:\\c.ini"});
     SetCities("C:\\c.ini", {"1= \tTrimmed \t", "2=Cut;here;twice", "3= Spaced out ;note", "4=;only a note", "4:1=a=b",

@@ -106,11 +106,10 @@ double FirstLookup(const std::string& module, const std::string& address, std::s
 }
 
 // Median cost of a later lookup, over addresses of the list with a point added.
-double LaterLookup(const std::string& module, const std::vector<TNode>& nodes, size_t& indexSize, int& found) {
+double LaterLookup(const std::string& module, const std::vector<TNode>& nodes, int& found) {
     TWin32CityPlatform platform;
     TCityLookup lookup(platform, module);
     lookup.LookupCity("1:1/1");
-    indexSize = lookup.Index().size();
     std::vector<double> times;
     found = 0;
     for (int i = 0; i < 3000; ++i) {
@@ -149,15 +148,24 @@ int main(int argc, char** argv) {
     std::printf("first CITY call, %u entries: %.1f ms (%s -> %s)\n", unsigned(nodes.size()), firstCold * 1e3,
                 sample.c_str(), city.c_str());
 
-    TWin32CityPlatform platform;
+    // The real platform, counting its reads by key.
+    struct TCountingPlatform : TWin32CityPlatform {
+        size_t ValueReads = 0;
+        std::string Value(const std::string& path, const std::string& section, const std::string& key) override {
+            ++ValueReads;
+            return TWin32CityPlatform::Value(path, section, key);
+        }
+    } platform;
     double start = Now();
     const TSectionLines section = ReadIniSection(platform, full, "City");
     const double sectionRead = Now() - start;
-    std::printf("  of which the section read: %.1f ms for %u lines, %u keys read singly\n", sectionRead * 1e3,
-                unsigned(section.Lines.size()), unsigned(section.KeysReadSingly));
+    std::printf("  of which the section read: %.1f ms for %u lines, %u keys read by key (probes included)\n",
+                sectionRead * 1e3, unsigned(section.Lines.size()), unsigned(platform.ValueReads));
 
     start = Now();
-    const std::vector<std::string> plain = ReadIniSectionKeyByKey(platform, full, "City");
+    std::vector<std::string> plain;
+    for (const std::string& name : platform.KeyList(full, "City"))
+        plain.push_back(name + "=" + platform.Value(full, "City", name));
     const double keyByKey = Now() - start;
     std::printf("key-by-key reading of the same file: %.1f ms for %u lines (%.3f ms a key)\n", keyByKey * 1e3,
                 unsigned(plain.size()), keyByKey * 1e3 / double(plain.size()));
@@ -177,10 +185,10 @@ int main(int argc, char** argv) {
     const double firstLarge = FirstLookup(dir + "l.tbp", sample, city);
     std::printf("first CITY call, 300000 entries: %.1f ms\n", firstLarge * 1e3);
     std::vector<TNode> smallNodes(nodes.begin(), nodes.begin() + 3000);
-    size_t smallSize = 0, largeSize = 0;
+    const size_t smallSize = 3000, largeSize = 300000;
     int smallFound = 0, largeFound = 0;
-    const double small = LaterLookup(dir + "s.tbp", smallNodes, smallSize, smallFound);
-    const double large = LaterLookup(dir + "l.tbp", nodes, largeSize, largeFound);
+    const double small = LaterLookup(dir + "s.tbp", smallNodes, smallFound);
+    const double large = LaterLookup(dir + "l.tbp", nodes, largeFound);
     std::printf(
         "later CITY call (median of 3000): %.1f us on %u entries (%d found), %.1f us on %u entries (%d found)\n",
         small * 1e6, unsigned(smallSize), smallFound, large * 1e6, unsigned(largeSize), largeFound);

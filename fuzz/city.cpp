@@ -14,6 +14,7 @@
 #include "common/Tools.h"
 #include "fido/City.h"
 #include "support/FakeProfile.h"
+#include "support/PlainShorten.h"
 
 namespace {
 
@@ -35,20 +36,21 @@ public:
     };
     std::map<std::string, TFile> Files;
 
-    TFileAccess Access(const std::string& path) override {
+    TFileProbe ProbeFile(const std::string& path) override {
         const auto found = Files.find(path);
-        if (found == Files.end() || !found->second.Present) return TFileAccess::Missing;
-        return found->second.Locked ? TFileAccess::Unreadable : TFileAccess::Readable;
+        if (found == Files.end() || !found->second.Present) return TFileProbe{false, 2, false, false};
+        return TFileProbe{true, 0, false, !found->second.Locked};
     }
-    int32_t FileStamp(const std::string& path) override {
+    TFileTimeReading ReadFileTime(const std::string& path) override {
         const auto found = Files.find(path);
-        return found == Files.end() || !found->second.Present ? MissingFileStamp : found->second.Stamp;
+        if (found == Files.end() || !found->second.Present) return TFileTimeReading();
+        return TFileTimeReading{true, false, true, 0, static_cast<uint16_t>(found->second.Stamp)};
     }
     std::vector<std::string> Lines(const std::string& path, const std::string&) override { return Files[path].Lines; }
-    std::string SortKey(const std::string& text) override {
+    TSortKeyReading ReadSortKey(const std::string& text) override {
         std::string key = Lower(text);
         key.erase(std::remove(key.begin(), key.end(), '\x01'), key.end());
-        return key;
+        return TSortKeyReading{true, key};
     }
 };
 
@@ -103,8 +105,7 @@ std::string PlainLookup(TFuzzPlatform& platform, const std::string& address) {
                 break;
             }
         }
-        if (result.empty())
-            key = ShortenAddress(key, email ? TShortenDirection::FromFront : TShortenDirection::FromEnd);
+        if (result.empty()) key = PlainShortened(key, email);
     }
     return TrimBlanks(result.substr(0, result.find(';')));
 }
@@ -146,9 +147,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // On consistent profile functions the fast reading is the plain one, unless an empty
     // name cut the platform's list short.
     for (const char* path : CityFiles) {
-        const std::vector<std::string> plain = ReadIniSectionKeyByKey(platform, path, "City");
+        const std::vector<std::string> plain = ReadKeyByKey(platform, path, "City");
         const TSectionLines read = ReadIniSection(platform, path, "City");
-        FUZZ_CHECK(!read.Rejected);
         if (plain.size() == read.Lines.size()) FUZZ_CHECK(plain == read.Lines);
     }
     return 0;

@@ -10,7 +10,6 @@ namespace {
 
 const char WeekdayNames[] = "SunMonTueWedThuFriSat";
 const char MonthNames[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
-const char MonthNamesLower[] = "janfebmaraprmayjunjulaugsepoctnovdec";
 
 // Day number of 1 Jan 1970 counted from 30 Dec 1899.
 constexpr int64_t UnixEpochDay = 25569;
@@ -31,18 +30,6 @@ const TZoneName NamedZones[] = {
     {"L", 660},   {"M", 720},   {"N", -60},   {"O", -120},  {"P", -180},  {"Q", -240},  {"R", -300},
     {"S", -360},  {"T", -420},  {"U", -480},  {"V", -540},  {"W", -600},  {"X", -660},  {"Y", -720},
 };
-
-std::string AsciiLower(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
-std::string AsciiUpper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
 
 // Up to count bytes from a 0-based position; empty past the end.
 std::string Copy(const std::string& text, size_t pos, size_t count) {
@@ -236,8 +223,9 @@ TDateTime ParseRfcDateTime(const std::string& text, TDateTime defaultValue) {
 
     // Never rejected: an unknown name means January.
     blank = s.find(' ');
-    const std::string monthText = AsciiLower(BeforeBlank(s, blank));
-    const size_t found = monthText.empty() ? std::string::npos : std::string(MonthNamesLower).find(monthText);
+    const std::string monthText = AsciiUpper(BeforeBlank(s, blank));
+    static const std::string monthNamesUpper = AsciiUpper(MonthNames);
+    const size_t found = monthText.empty() ? std::string::npos : monthNamesUpper.find(monthText);
     const int month = found == std::string::npos ? 1 : static_cast<int>(found / 3) + 1;
     s = AfterBlank(s, blank);
 
@@ -298,12 +286,17 @@ double GetLocalBiasDays(TClock& clock) { return MinutesToDays(GetLocalBias(clock
 
 std::string LocalZone(TClock& clock) { return BiasToZone(GetLocalBias(clock)); }
 
-TDateTime NowUtc(TClock& clock) {
+std::optional<TDateTime> LocalNow(TClock& clock) {
     const TSystemTime t = clock.LocalTime();
     if (!IsValidDate(t.Year, t.Month, t.Day) || t.Hour > 23 || t.Minute > 59 || t.Second > 59 || t.Milliseconds > 999)
-        return RfcDefaultDate;
-    const TDateTime local = EncodeDateTime(t.Year, t.Month, t.Day, t.Hour, t.Minute, t.Second, t.Milliseconds);
-    return FromLinearDays(ToLinearDays(local) + static_cast<long double>(GetLocalBiasDays(clock)));
+        return std::nullopt;
+    return EncodeDateTime(t.Year, t.Month, t.Day, t.Hour, t.Minute, t.Second, t.Milliseconds);
+}
+
+TDateTime NowUtc(TClock& clock) {
+    const std::optional<TDateTime> local = LocalNow(clock);
+    if (!local) return RfcDefaultDate;
+    return FromLinearDays(ToLinearDays(*local) + static_cast<long double>(GetLocalBiasDays(clock)));
 }
 
 std::string CurrentRfcDateTime(TClock& clock) {

@@ -1,6 +1,7 @@
 // RFC-822 date-time texts, time-zone biases and the current UTC moment.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "datetime/Clock.h"
@@ -62,7 +63,9 @@ int32_t LocalBiasFrom(const TTimeZoneReading& reading);
 int32_t GetLocalBias(TClock& clock);
 double GetLocalBiasDays(TClock& clock);
 std::string LocalZone(TClock& clock);
-// An impossible wall-clock reading gives RfcDefaultDate.
+// The local wall clock as a date-time value; nothing for an impossible reading.
+std::optional<TDateTime> LocalNow(TClock& clock);
+// The same moment in UTC; an impossible wall-clock reading gives RfcDefaultDate.
 TDateTime NowUtc(TClock& clock);
 // The text SWATCH works on when it is given no argument.
 std::string CurrentRfcDateTime(TClock& clock);

@@ -16,6 +16,11 @@ bool IsPathDelimiter(char c) { return c == '\\' || c == '/' || c == ':'; }
 
 }  // namespace
 
+int32_t FileStampOf(const TFileTimeReading& reading) {
+    if (!reading.Found || reading.Directory || !reading.TimeOk) return MissingFileStamp;
+    return static_cast<int32_t>((uint32_t(reading.DosDate) << 16) | reading.DosTime);
+}
+
 std::string MainIniPath(const std::string& modulePath) {
     if (modulePath.empty()) return {};
     size_t nameStart = modulePath.size();
@@ -26,20 +31,14 @@ std::string MainIniPath(const std::string& modulePath) {
     return modulePath + ".ini";
 }
 
-std::string ShortenAddress(const std::string& text, TShortenDirection direction) {
-    if (direction == TShortenDirection::FromEnd) {
-        for (size_t i = text.size(); i > 0; --i)
-            if (IsSeparator(text[i - 1])) return text.substr(0, i - 1);
-    } else {
-        for (size_t i = 0; i < text.size(); ++i)
-            if (IsSeparator(text[i])) return text.substr(i + 1);
-    }
-    return {};
-}
-
-std::vector<TCityEntry> MakeSortedEntries(TCityPlatform& platform, std::vector<std::string> lines) {
+std::vector<TCityEntry> MakeSortedEntries(TCityPlatform& platform, std::vector<std::string> lines, bool* keysRead) {
+    auto sortKey = [&](const std::string& text) {
+        const TSortKeyReading reading = platform.ReadSortKey(text);
+        if (!reading.Ok && keysRead) *keysRead = false;
+        return SortKeyOrFallback(reading, text);
+    };
     std::vector<std::string> keys(lines.size());
-    for (size_t i = 0; i < lines.size(); ++i) keys[i] = platform.SortKey(lines[i]);
+    for (size_t i = 0; i < lines.size(); ++i) keys[i] = sortKey(lines[i]);
     std::vector<size_t> order(lines.size());
     std::iota(order.begin(), order.end(), size_t(0));
     // Stable, so that of equal lines the one read first stays.
@@ -56,7 +55,7 @@ std::vector<TCityEntry> MakeSortedEntries(TCityPlatform& platform, std::vector<s
         entry.HasKey = equals != std::string::npos;
         if (entry.HasKey) {
             entry.KeyLength = equals;
-            entry.KeySortKey = platform.SortKey(entry.Line.substr(0, equals));
+            entry.KeySortKey = sortKey(entry.Line.substr(0, equals));
         }
         entries.push_back(std::move(entry));
     }
@@ -68,7 +67,7 @@ TIni::TIni(TCityPlatform& platform, std::string fileName) : FileName(std::move(f
 void TIni::Load() {
     TSectionLines read = ReadIniSection(Platform, FileName, CityFileSection);
     Complete = read.Complete;
-    EntryList = MakeSortedEntries(Platform, std::move(read.Lines));
+    EntryList = MakeSortedEntries(Platform, std::move(read.Lines), &Complete);
 }
 
 int32_t TIni::StampAfterLoad() { return Complete ? Platform.FileStamp(FileName) : 0; }
@@ -120,9 +119,9 @@ void TCityLookup::FullLoad(int32_t stamp) {
     std::vector<TCityEntry> files;
     if (!MainIni.empty()) {
         TSectionLines read = ReadIniSection(Platform, MainIni, MainIniFilesSection);
+        files = MakeSortedEntries(Platform, std::move(read.Lines), &read.Complete);
         // An unreadable main ini is tried again on the next lookup.
         if (!read.Complete) MainIniStamp = 0;
-        files = MakeSortedEntries(Platform, std::move(read.Lines));
     }
     CityFiles.Clear();
     // A name listed twice (ignoring case) takes the path of its first line.
@@ -184,9 +183,15 @@ void TCityLookup::RebuildIndex() {
 
 const std::array<bool, 256>& TCityLookup::IgnorableBytes() {
     if (!IgnorableKnown) {
-        const std::string empty = Platform.SortKey(std::string());
-        for (int b = 0; b < 256; ++b) Ignorable[b] = Platform.SortKey(std::string(1, char(b))) == empty;
-        IgnorableKnown = true;
+        // Until every key has been had, a byte without one counts as weighing, and the
+        // bytes are asked again next time.
+        const TSortKeyReading empty = Platform.ReadSortKey(std::string());
+        IgnorableKnown = empty.Ok;
+        for (int b = 0; b < 256; ++b) {
+            const TSortKeyReading key = Platform.ReadSortKey(std::string(1, char(b)));
+            IgnorableKnown = IgnorableKnown && key.Ok;
+            Ignorable[b] = empty.Ok && key.Ok && key.Key == empty.Key;
+        }
     }
     return Ignorable;
 }

@@ -10,32 +10,46 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/Tools.h"
 #include "fido/IniSection.h"
+
+// What the platform tells of a file's last write: whether its attributes could be read,
+// whether it is a directory, and the time in local time as a DOS date and time, when the
+// conversion succeeded.
+struct TFileTimeReading {
+    bool Found = false;
+    bool Directory = false;
+    bool TimeOk = false;
+    uint16_t DosDate = 0, DosTime = 0;
+};
+
+constexpr int32_t MissingFileStamp = -1;
+
+// The DOS date (high word) and time (low word) packed; -1 for a missing file, a directory
+// or a time that could not be had.
+int32_t FileStampOf(const TFileTimeReading& reading);
 
 // What the lookup needs from the platform: the profile reading, file stamps and the
 // locale's case-blind collation.
 class TCityPlatform : public TProfileReader {
 public:
-    // Last-write time in local time, packed as DOS date (high word) and time (low word);
-    // -1 for a missing file, a directory or a failure.
-    virtual int32_t FileStamp(const std::string& path) = 0;
+    virtual TFileTimeReading ReadFileTime(const std::string& path) = 0;
+    // The file's stamp; -1 for an empty path.
+    int32_t FileStamp(const std::string& path) {
+        return path.empty() ? MissingFileStamp : FileStampOf(ReadFileTime(path));
+    }
+    // The locale's case-blind sort key of a text, as the platform maps it.
+    virtual TSortKeyReading ReadSortKey(const std::string& text) = 0;
     // Bytes whose memcmp order and equality are those of the locale's case-blind comparison.
-    virtual std::string SortKey(const std::string& text) = 0;
+    std::string SortKey(const std::string& text) { return SortKeyOrFallback(ReadSortKey(text), text); }
 };
 
-constexpr int32_t MissingFileStamp = -1;
 extern const char* const MainIniFilesSection;  // "Files"
 extern const char* const CityFileSection;  // "City"
 
 // The module path with the file name's extension replaced by ".ini" (appended when there
 // is none). Empty for an empty module path: without a path there is no main ini.
 std::string MainIniPath(const std::string& modulePath);
-
-enum class TShortenDirection { FromEnd, FromFront };
-
-// Everything before the last separator (FromEnd) or after the first (FromFront);
-// empty without one. Separators: . / : @
-std::string ShortenAddress(const std::string& text, TShortenDirection direction);
 
 // One line of a city list, with the sort keys the index works with.
 struct TCityEntry {
@@ -51,8 +65,11 @@ struct TCityEntry {
     }
 };
 
-// Lines sorted by sort key, later lines equal to an earlier one dropped.
-std::vector<TCityEntry> MakeSortedEntries(TCityPlatform& platform, std::vector<std::string> lines);
+// Lines sorted by sort key, later lines equal to an earlier one dropped. keysRead, when
+// given, turns false if the platform gave no sort key for some text: the entries then
+// hold a stand-in key, and the file is to be read again.
+std::vector<TCityEntry> MakeSortedEntries(TCityPlatform& platform, std::vector<std::string> lines,
+                                          bool* keysRead = nullptr);
 
 // One city file.
 class TIni {
@@ -110,11 +127,6 @@ public:
     // Full load when the main ini's stamp changed, else reloads the changed city files.
     // If anything throws on the way, the index is left empty and the next call loads afresh.
     void EnsureCityIndex();
-
-    // The combined index in sorted order; valid until the next lookup.
-    const std::vector<const TCityEntry*>& Index() const { return CityIndex; }
-    const TIniList& Files() const { return CityFiles; }
-    int32_t IniStamp() const { return MainIniStamp; }
 
 private:
     void UpdateIndex();

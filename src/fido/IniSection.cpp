@@ -1,6 +1,7 @@
 #include "fido/IniSection.h"
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_map>
 
 namespace {
@@ -73,12 +74,23 @@ struct TBucket {
 
 }  // namespace
 
-std::vector<std::string> ReadIniSectionKeyByKey(TProfileReader& reader, const std::string& path,
-                                                const std::string& section) {
-    std::vector<std::string> lines;
-    for (const std::string& name : reader.KeyList(path, section))
-        lines.push_back(name + "=" + reader.Value(path, section, name));
-    return lines;
+TFileAccess FileAccessOf(const TFileProbe& probe) {
+    if (!probe.Found) {
+        const bool absent = std::find(std::begin(AbsentPathErrors), std::end(AbsentPathErrors), probe.Error) !=
+                            std::end(AbsentPathErrors);
+        return absent ? TFileAccess::Missing : TFileAccess::Unreadable;
+    }
+    if (probe.Directory) return TFileAccess::Missing;
+    return probe.Opens ? TFileAccess::Readable : TFileAccess::Unreadable;
+}
+
+bool IsBareFileName(const std::string& path) {
+    return path.find_first_of("\\/") == std::string::npos && !(path.size() >= 2 && path[1] == ':');
+}
+
+std::string ProfileFilePath(const std::string& path, const std::string& windowsDirectory) {
+    if (!IsBareFileName(path) || windowsDirectory.empty()) return path;
+    return windowsDirectory + "\\" + path;
 }
 
 TSectionLines ReadIniSection(TProfileReader& reader, const std::string& path, const std::string& section) {
@@ -150,7 +162,6 @@ TSectionLines ReadIniSection(TProfileReader& reader, const std::string& path, co
             derived.push_back(names.size());
         } else {
             value = reader.Value(path, section, name);
-            ++read.KeysReadSingly;
         }
         names.push_back(std::move(name));
         values.push_back(std::move(value));
@@ -165,10 +176,10 @@ TSectionLines ReadIniSection(TProfileReader& reader, const std::string& path, co
         const size_t at = derived[count <= Probes ? probe : probe * (count - 1) / (Probes - 1)];
         agrees = reader.Value(path, section, names[at]) == values[at];
     }
+    // No key at all from a section that names some: the list could not be had.
+    if (keys.empty() && !names.empty() && !firstNameEmpty) read.Complete = false;
     if (!agrees) {
         // Not what the platform does here: the plain reading, key by key.
-        read.Rejected = true;
-        read.KeysReadSingly = keys.size();
         names = std::move(keys);
         values.clear();
         for (const std::string& name : names) values.push_back(reader.Value(path, section, name));

@@ -3,18 +3,45 @@
 // and the platform asked only where the derivation is not certain.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 enum class TFileAccess { Missing, Readable, Unreadable };
 
+// What the platform tells of a path: whether its attributes could be read (else the
+// error it gave), whether it is a directory, and whether it opens for reading.
+struct TFileProbe {
+    bool Found = false;
+    uint32_t Error = 0;
+    bool Directory = false;
+    bool Opens = false;
+};
+
+// The platform's error codes that say a path names nothing: no such file, path, name,
+// network path or drive. Any other error is a file that is there but cannot be read.
+constexpr uint32_t AbsentPathErrors[] = {2, 3, 15, 53, 123, 161};
+
+// Missing (a directory too: nothing to read), Readable, or Unreadable.
+TFileAccess FileAccessOf(const TFileProbe& probe);
+
+// True for a name without a directory or drive, which the profile functions look
+// for in the Windows directory.
+bool IsBareFileName(const std::string& path);
+
+// The file the profile functions read for path: a bare name in windowsDirectory
+// (left as it is when that is unknown), any other path as written.
+std::string ProfileFilePath(const std::string& path, const std::string& windowsDirectory);
+
 // The platform's profile functions and code-page services, as plain reads.
 class TProfileReader {
 public:
     virtual ~TProfileReader() = default;
+    // What the platform tells of the file the profile functions read for path.
+    virtual TFileProbe ProbeFile(const std::string& path) = 0;
     // Missing reads as empty; Unreadable is a file that is there but cannot be opened.
-    virtual TFileAccess Access(const std::string& path) = 0;
+    TFileAccess Access(const std::string& path) { return FileAccessOf(ProbeFile(path)); }
     // The section's lines (comments dropped) as one read hands them out, each ended by a zero.
     virtual std::u16string SectionText(const std::string& path, const std::string& section) = 0;
     // The section's key names as the platform lists them.
@@ -33,15 +60,7 @@ struct TSectionLines {
     std::vector<std::string> Lines;
     // False for a file that is there but could not be read: try again later.
     bool Complete = true;
-    // Values read by key because they could not be derived for certain.
-    size_t KeysReadSingly = 0;
-    // The platform disagreed with the derivation, so the section was read key by key.
-    bool Rejected = false;
 };
 
 // The section as reading the key list and then each key's value gives it.
 TSectionLines ReadIniSection(TProfileReader& reader, const std::string& path, const std::string& section);
-
-// The plain reading: the key list, then each value by key.
-std::vector<std::string> ReadIniSectionKeyByKey(TProfileReader& reader, const std::string& path,
-                                                const std::string& section);

@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "common/Tools.h"
 #include "plugin/Identity.h"
 
 const char* const NoneText = "<none>";
@@ -22,28 +23,17 @@ int32_t CopyToHostBuffer(std::string_view text, char* buffer, int32_t size, TWri
 
 namespace {
 
-enum class TMacro { None, Swatch, SysInfo, PVer, City, Fido, VekMacroVersion };
-
 // Compares lengths before bytes, so a name length that no macro has is never read
-// through: a host may pass a length beyond its name's bytes.
-TMacro FindMacro(const char* name, int32_t nameLength) noexcept {
-    static const struct {
-        std::string_view Name;
-        TMacro Macro;
-    } macros[] = {{"SWATCH", TMacro::Swatch}, {"SYSINFO", TMacro::SysInfo},
-                  {"PVER", TMacro::PVer},     {"CITY", TMacro::City},
-                  {"FIDO", TMacro::Fido},     {"VEKMACROVERSION", TMacro::VekMacroVersion}};
-    for (const auto& m : macros) {
-        if (static_cast<size_t>(nameLength) != m.Name.size()) continue;
+// through: a host may pass a length beyond its name's bytes. Nothing when no macro matches.
+const TMacroInfo* FindMacro(const char* name, int32_t nameLength) noexcept {
+    for (const TMacroInfo& m : Macros) {
+        const std::string_view listed(m.Name);
+        if (static_cast<size_t>(nameLength) != listed.size()) continue;
         size_t i = 0;
-        for (; i < m.Name.size(); ++i) {
-            char c = name[i];
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-            if (c != m.Name[i]) break;
-        }
-        if (i == m.Name.size()) return m.Macro;
+        while (i < listed.size() && AsciiUpper(name[i]) == AsciiUpper(listed[i])) ++i;
+        if (i == listed.size()) return &m;
     }
-    return TMacro::None;
+    return nullptr;
 }
 
 // Reads arguments with the host's length-then-copy protocol into one buffer that
@@ -98,8 +88,6 @@ std::string RunMacro(TMacro macro, ITBPDataProvider* args, TMacroHandlers& handl
         return handlers.Fido(reader.Count() >= 1 ? reader.Read(0) : std::string());
     case TMacro::VekMacroVersion:
         return VersionMacroText(handlers.VersionText());
-    case TMacro::None:
-        break;
     }
     return {};
 }
@@ -129,11 +117,11 @@ int32_t ExecMacro(const char* name, int32_t nameLength, ITBPDataProvider* result
 
     // Everything that allocates or calls a handler stays inside the try; what
     // follows it only picks a view and calls the host.
-    const TMacro macro = FindMacro(name, nameLength);
-    const int32_t code = macro == TMacro::None ? MacroUnknown : MacroHandled;
+    const TMacroInfo* macro = FindMacro(name, nameLength);
+    const int32_t code = macro ? MacroHandled : MacroUnknown;
     std::string text;
     try {
-        if (macro != TMacro::None) text = RunMacro(macro, args, handlers);
+        if (macro) text = RunMacro(macro->Macro, args, handlers);
     } catch (...) {
         // A failed handler or an argument that cannot be held still answers the
         // host: the macro was ours.

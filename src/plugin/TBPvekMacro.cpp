@@ -29,6 +29,7 @@ public:
     TPluginHandlers()
         : ModulePath(Win32OwnModulePath()),
           Lookup(CityPlatform, ModulePath),
+          OSClass(OSClassOf(ReadBasicVersion())),
           SysInfoParts{SysInfoPlatform, Registry, Clock, DateFormats, Versions, ModulePath} {}
 
     std::string CurrentDateTime() override { return CurrentRfcDateTime(Clock); }
@@ -44,9 +45,6 @@ public:
     std::string City(const std::string& address) override { return Lookup.LookupCity(address); }
     std::string Fido(const std::string& address) override { return ExtractFtnAddress(address); }
     std::string VersionText() override { return Version; }
-
-    // Fixed for the life of the library: which family's keys hold the install date.
-    void DetectOSClass() { OSClass = OSClassOf(ReadBasicVersion()); }
 
     void BuildIdentity() {
         Version = OwnVersionText(Versions, ModulePath, VersionTextPattern);
@@ -67,7 +65,8 @@ private:
     TCityLookup Lookup;
     TWin32Clock Clock;
     TWin32VersionSource Versions;
-    uint8_t OSClass = OSClassUnknown;
+    // Fixed for the life of the library: which family's keys hold the install date.
+    const uint8_t OSClass;
     TWin32SysInfoPlatform SysInfoPlatform;
     TWin32RegistryView Registry;
     TWin32DateFormats DateFormats;
@@ -90,7 +89,6 @@ int __stdcall DllMain(void*, unsigned long reason, void*) noexcept {
     try {
         if (reason == ProcessAttach) {
             Plugin = std::make_unique<TPluginHandlers>();
-            Plugin->DetectOSClass();
             Plugin->BuildIdentity();
         } else if (reason == ProcessDetach && Plugin) {
             Plugin->FreeIdentity();

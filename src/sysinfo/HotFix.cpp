@@ -24,12 +24,6 @@ bool Skipped(const std::string& name) {
     return false;
 }
 
-std::string AsciiUpper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
 class TCollector {
 public:
     TCollector(const TSortKey& sortKey) : SortKey(sortKey) {}

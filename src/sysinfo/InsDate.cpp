@@ -109,10 +109,3 @@ std::string FormatInstallAge(TDateTime now, const std::optional<TDateTime>& date
                       (long long)years, (long long)days, (long long)hours, (long long)minutes, (long long)seconds);
     return text;
 }
-
-TDateTime LocalNow(TClock& clock) {
-    const TSystemTime t = clock.LocalTime();
-    if (!IsValidDate(t.Year, t.Month, t.Day) || t.Hour > 23 || t.Minute > 59 || t.Second > 59 || t.Milliseconds > 999)
-        return RfcDefaultDate;
-    return EncodeDateTime(t.Year, t.Month, t.Day, t.Hour, t.Minute, t.Second, t.Milliseconds);
-}

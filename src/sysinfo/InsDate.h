@@ -43,6 +43,3 @@ std::string FormatInstallDate(char selector, const std::optional<TDateTime>& dat
 // "N days, ..." or "N years, N days, ..." between now and the install date (both
 // local date-time values); the empty text when no install date is known.
 std::string FormatInstallAge(TDateTime now, const std::optional<TDateTime>& date);
-
-// The current local wall clock as a date-time value.
-TDateTime LocalNow(TClock& clock);

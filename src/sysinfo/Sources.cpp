@@ -32,7 +32,11 @@ std::string TPlatformSysInfoSources::InstallDateText(char selector) {
     return FormatInstallDate(selector, InstallDate(), Parts.Formats);
 }
 
-std::string TPlatformSysInfoSources::InstallAgeText() { return FormatInstallAge(LocalNow(Parts.Clock), InstallDate()); }
+std::string TPlatformSysInfoSources::InstallAgeText() {
+    // Without a readable wall clock there is no age to tell.
+    const std::optional<TDateTime> now = LocalNow(Parts.Clock);
+    return now ? FormatInstallAge(*now, InstallDate()) : std::string();
+}
 
 std::string TPlatformSysInfoSources::OwnVersionText(const std::string& pattern) {
     return ::OwnVersionText(Parts.Versions, Parts.ModulePath, pattern);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/Tools.h"
 #include "datetime/Clock.h"
 #include "sysinfo/InsDate.h"
 #include "sysinfo/Registry.h"
@@ -22,8 +23,10 @@ public:
     // CPUID, clock, power and locale readings of a processor that system describes.
     virtual TCPUPlatform ReadCpuPlatform(const TSystemInfoReading& system) = 0;
     virtual TUptimeReading ReadUptime() = 0;
+    // The user locale's case-blind sort key, as the platform maps it.
+    virtual TSortKeyReading ReadSortKey(const std::string& text) = 0;
     // memcmp order = the user locale's case-blind collation.
-    virtual std::string SortKey(const std::string& text) = 0;
+    std::string SortKey(const std::string& text) { return SortKeyOrFallback(ReadSortKey(text), text); }
 };
 
 struct TSysInfoPlatformParts {
@@ -41,8 +44,8 @@ struct TSysInfoPlatformParts {
 // object per expansion.
 class TPlatformSysInfoSources : public TSysInfoSources {
 public:
-    TPlatformSysInfoSources(const TSysInfoPlatformParts& parts, const uint8_t& osClass)
-        : Parts(parts), OSClass(osClass) {}
+    // osClass: the family whose keys hold the install date, known before any call.
+    TPlatformSysInfoSources(const TSysInfoPlatformParts& parts, uint8_t osClass) : Parts(parts), OSClass(osClass) {}
 
     TWinVer GetWinVer() override;
     TUptime GetUptime(bool isNT) override;
@@ -57,6 +60,6 @@ private:
     const TSystemInfoReadings& SystemInfo();
 
     TSysInfoPlatformParts Parts;
-    const uint8_t& OSClass;
+    const uint8_t OSClass;
     std::optional<TSystemInfoReadings> System;
 };

@@ -7,42 +7,23 @@ const char* const DefaultSysInfoPattern =
 const char* const ShortSysInfoPattern = "Windows #wn #wai (#ud days #uh:#um:#us) on #cjn #cpm #cpn";
 const char* const SysInfoVersionPattern = "#vma.#vmi.#vad.#vbd (Morvil/QTZ)";
 
-const char* const SysInfoTokens[SysInfoTokenCount] = {
-    "#wn",  "#wai", "#wma", "#wmi", "#wbd", "#was", "#wcn", "#ud", "#uh",  "#um",  "#us",  "#cn", "#cjn",
-    "#cpm", "#cpn", "#ccd", "#cs",  "#cin", "#hfc", "#hfl", "#id", "#wsi", "#cfs", "#siv", "#lt"};
-
 namespace {
 
-// Substitution order.
-enum TToken {
-    WinName,
-    WinEdition,
-    WinMajor,
-    WinMinor,
-    WinBuild,
-    WinServicePack,
-    WinCodeName,
-    UpDays,
-    UpHours,
-    UpMinutes,
-    UpSeconds,
-    CpuCount,
-    CpuCountWord,
-    CpuManufacturer,
-    CpuName,
-    CpuCodeName,
-    CpuSpeed,
-    CpuBrand,
-    HotFixCount,
-    HotFixList,
-    InstallDate,
-    WinEditionAbbr,
-    CpuModelNumber,
-    OwnVersion,
-    InstallAge,
-    TokenCount
-};
-static_assert(TokenCount == SysInfoTokenCount, "one value per token");
+// Where each value goes, found by the token's text.
+constexpr int WinName = SysInfoTokenIndex("#wn"), WinEdition = SysInfoTokenIndex("#wai"),
+              WinMajor = SysInfoTokenIndex("#wma"), WinMinor = SysInfoTokenIndex("#wmi"),
+              WinBuild = SysInfoTokenIndex("#wbd"), WinServicePack = SysInfoTokenIndex("#was"),
+              WinCodeName = SysInfoTokenIndex("#wcn"), WinEditionAbbr = SysInfoTokenIndex("#wsi");
+constexpr int UpDays = SysInfoTokenIndex("#ud"), UpHours = SysInfoTokenIndex("#uh"),
+              UpMinutes = SysInfoTokenIndex("#um"), UpSeconds = SysInfoTokenIndex("#us");
+constexpr int CpuCount = SysInfoTokenIndex("#cn"), CpuCountWord = SysInfoTokenIndex("#cjn"),
+              CpuManufacturer = SysInfoTokenIndex("#cpm"), CpuName = SysInfoTokenIndex("#cpn"),
+              CpuCodeName = SysInfoTokenIndex("#ccd"), CpuSpeed = SysInfoTokenIndex("#cs"),
+              CpuBrand = SysInfoTokenIndex("#cin"), CpuModelNumber = SysInfoTokenIndex("#cfs");
+constexpr int HotFixCount = SysInfoTokenIndex("#hfc"), HotFixList = SysInfoTokenIndex("#hfl");
+constexpr int InstallDate = SysInfoTokenIndex("#id"), OwnVersion = SysInfoTokenIndex("#siv"),
+              InstallAge = SysInfoTokenIndex("#lt");
+constexpr int TokenCount = SysInfoTokenCount;
 
 const char* const* const Tokens = SysInfoTokens;
 

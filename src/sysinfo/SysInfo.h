@@ -1,7 +1,9 @@
 // The SYSINFO pattern: tokens replaced by facts about the running machine,
 // each group of facts gathered only when the pattern mentions it.
 #pragma once
+#include <iterator>
 #include <string>
+#include <string_view>
 
 #include "cpu/Cpu.h"
 #include "sysinfo/HotFix.h"
@@ -34,8 +36,19 @@ std::string ProcessorCountWord(uint8_t count);
 // inserted value is not searched again for the same token.
 void ReplaceEvery(std::string& text, const char* token, const std::string& value);
 
-constexpr int SysInfoTokenCount = 25;
-extern const char* const SysInfoTokens[SysInfoTokenCount];
+// The tokens, in substitution order: the one table of them.
+inline constexpr const char* SysInfoTokens[] = {"#wn",  "#wai", "#wma", "#wmi", "#wbd", "#was", "#wcn", "#ud", "#uh",
+                                                "#um",  "#us",  "#cn",  "#cjn", "#cpm", "#cpn", "#ccd", "#cs", "#cin",
+                                                "#hfc", "#hfl", "#id",  "#wsi", "#cfs", "#siv", "#lt"};
+constexpr int SysInfoTokenCount = static_cast<int>(std::size(SysInfoTokens));
+
+// A token's place in the table; naming one that is not there fails to compile where a
+// constant is needed.
+constexpr int SysInfoTokenIndex(std::string_view token) {
+    for (int i = 0; i < SysInfoTokenCount; ++i)
+        if (token == SysInfoTokens[i]) return i;
+    throw "not a SYSINFO token";
+}
 
 // Each token's every occurrence replaced by its value, token after token in
 // table order, so that a value is searched by the tokens after its own.

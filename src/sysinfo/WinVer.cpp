@@ -7,12 +7,6 @@ namespace {
 
 bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
-std::string AsciiUpper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
 // Every occurrence removed in one left-to-right pass; the joined text is not searched again.
 std::string RemoveAll(const std::string& text, const std::string& part) {
     std::string out;

@@ -44,13 +44,15 @@ std::wstring ToWide(const std::string& text) {
     return result;
 }
 
-// Where the profile functions look for a file: a bare name is in the Windows directory.
-std::string ProfilePath(const std::string& path) {
-    const bool bareName = path.find_first_of("\\/") == std::string::npos && !(path.size() >= 2 && path[1] == ':');
-    if (!bareName) return path;
+// The Windows directory; empty when the platform gives none.
+std::string WindowsDirectory() {
     char directory[MAX_PATH];
     const UINT n = GetWindowsDirectoryA(directory, MAX_PATH);
-    return n > 0 && n < MAX_PATH ? std::string(directory, n) + "\\" + path : path;
+    return n > 0 && n < MAX_PATH ? std::string(directory, n) : std::string();
+}
+
+std::string ProfilePath(const std::string& path) {
+    return IsBareFileName(path) ? ProfileFilePath(path, WindowsDirectory()) : path;
 }
 
 // A first buffer size for reading from a file: a section or key list never holds more
@@ -64,24 +66,27 @@ size_t FirstBufferSize(const std::string& path, size_t least, size_t limit) {
 
 }  // namespace
 
-TFileAccess TWin32CityPlatform::Access(const std::string& path) {
+TFileProbe TWin32CityPlatform::ProbeFile(const std::string& path) {
     const std::string resolved = ProfilePath(path);
+    TFileProbe probe;
     const DWORD attributes = GetFileAttributesA(resolved.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        const DWORD error = GetLastError();
-        const bool absent = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
-                            error == ERROR_INVALID_NAME || error == ERROR_BAD_NETPATH || error == ERROR_BAD_PATHNAME ||
-                            error == ERROR_INVALID_DRIVE;
-        return absent ? TFileAccess::Missing : TFileAccess::Unreadable;
+    probe.Found = attributes != INVALID_FILE_ATTRIBUTES;
+    if (!probe.Found) {
+        probe.Error = GetLastError();
+        return probe;
     }
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return TFileAccess::Missing;
+    probe.Directory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     const HANDLE file =
         CreateFileA(resolved.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return TFileAccess::Unreadable;
-    CloseHandle(file);
-    return TFileAccess::Readable;
+    probe.Opens = file != INVALID_HANDLE_VALUE;
+    if (probe.Opens) CloseHandle(file);
+    return probe;
 }
+
+// The codes the core sorts into missing and unreadable are the platform's own.
+static_assert(ERROR_FILE_NOT_FOUND == 2 && ERROR_PATH_NOT_FOUND == 3 && ERROR_INVALID_DRIVE == 15 &&
+              ERROR_BAD_NETPATH == 53 && ERROR_INVALID_NAME == 123 && ERROR_BAD_PATHNAME == 161);
 
 std::u16string TWin32CityPlatform::SectionText(const std::string& path, const std::string& section) {
     const std::wstring widePath = ::ToWide(path), wideSection = ::ToWide(section);
@@ -135,17 +140,19 @@ std::u16string TWin32CityPlatform::Fold(std::u16string_view text, bool upper) {
     return folded;
 }
 
-int32_t TWin32CityPlatform::FileStamp(const std::string& path) {
-    if (path.empty()) return MissingFileStamp;
-    const std::string resolved = ProfilePath(path);
+TFileTimeReading TWin32CityPlatform::ReadFileTime(const std::string& path) {
+    TFileTimeReading reading;
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(resolved.c_str(), GetFileExInfoStandard, &data)) return MissingFileStamp;
-    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return MissingFileStamp;
+    reading.Found = GetFileAttributesExA(ProfilePath(path).c_str(), GetFileExInfoStandard, &data) != FALSE;
+    if (!reading.Found) return reading;
+    reading.Directory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     FILETIME local;
     WORD date = 0, time = 0;
-    if (!FileTimeToLocalFileTime(&data.ftLastWriteTime, &local) || !FileTimeToDosDateTime(&local, &date, &time))
-        return MissingFileStamp;
-    return static_cast<int32_t>((uint32_t(date) << 16) | time);
+    reading.TimeOk =
+        FileTimeToLocalFileTime(&data.ftLastWriteTime, &local) && FileTimeToDosDateTime(&local, &date, &time);
+    reading.DosDate = date;
+    reading.DosTime = time;
+    return reading;
 }
 
-std::string TWin32CityPlatform::SortKey(const std::string& text) { return CaseBlindSortKey(text); }
+TSortKeyReading TWin32CityPlatform::ReadSortKey(const std::string& text) { return ReadCaseBlindSortKey(text); }

@@ -11,13 +11,13 @@
 class TWin32CityPlatform : public TCityPlatform {
 public:
     // A name without a directory is the one in the Windows directory, as for the reading.
-    TFileAccess Access(const std::string& path) override;
-    int32_t FileStamp(const std::string& path) override;
+    TFileProbe ProbeFile(const std::string& path) override;
+    TFileTimeReading ReadFileTime(const std::string& path) override;
     std::u16string SectionText(const std::string& path, const std::string& section) override;
     std::vector<std::string> KeyList(const std::string& path, const std::string& section) override;
     std::string Value(const std::string& path, const std::string& section, const std::string& key) override;
     std::string ToAnsi(std::u16string_view text) override;
     std::u16string ToWide(std::string_view text) override;
     std::u16string Fold(std::u16string_view text, bool upper) override;
-    std::string SortKey(const std::string& text) override;
+    TSortKeyReading ReadSortKey(const std::string& text) override;
 };

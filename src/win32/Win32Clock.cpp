@@ -1,6 +1,12 @@
 #include "win32/Win32Clock.h"
 
-#include <windows.h>
+SYSTEMTIME ToSystemTime(const TSystemTime& t) {
+    return SYSTEMTIME{t.Year, t.Month, t.DayOfWeek, t.Day, t.Hour, t.Minute, t.Second, t.Milliseconds};
+}
+
+TSystemTime FromSystemTime(const SYSTEMTIME& s) {
+    return TSystemTime{s.wYear, s.wMonth, s.wDayOfWeek, s.wDay, s.wHour, s.wMinute, s.wSecond, s.wMilliseconds};
+}
 
 TTimeZoneReading TWin32Clock::ReadTimeZone() {
     TIME_ZONE_INFORMATION info;
@@ -16,14 +22,5 @@ TTimeZoneReading TWin32Clock::ReadTimeZone() {
 TSystemTime TWin32Clock::LocalTime() {
     SYSTEMTIME now;
     GetLocalTime(&now);
-    TSystemTime t;
-    t.Year = now.wYear;
-    t.Month = now.wMonth;
-    t.DayOfWeek = now.wDayOfWeek;
-    t.Day = now.wDay;
-    t.Hour = now.wHour;
-    t.Minute = now.wMinute;
-    t.Second = now.wSecond;
-    t.Milliseconds = now.wMilliseconds;
-    return t;
+    return FromSystemTime(now);
 }

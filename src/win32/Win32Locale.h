@@ -2,6 +2,8 @@
 #pragma once
 #include <string>
 
-// Bytes whose memcmp order and equality are those of CompareStringA with
-// NORM_IGNORECASE in the user's default locale.
-std::string CaseBlindSortKey(const std::string& text);
+#include "common/Tools.h"
+
+// The key of LCMapStringA with NORM_IGNORECASE in the user's default locale, whose memcmp
+// order and equality are those of CompareStringA; not Ok when the platform gave none.
+TSortKeyReading ReadCaseBlindSortKey(const std::string& text);

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "win32/Win32Clock.h"
 #include "win32/Win32Cpu.h"
 #include "win32/Win32Locale.h"
 
@@ -49,19 +50,6 @@ TTrueVersionReading ReadTrueVersion() {
     reading.MinorVersion = info.dwMinorVersion;
     reading.BuildNumber = info.dwBuildNumber;
     return reading;
-}
-
-SYSTEMTIME ToSystemTime(const TSystemTime& t) {
-    SYSTEMTIME s;
-    s.wYear = t.Year;
-    s.wMonth = t.Month;
-    s.wDayOfWeek = t.DayOfWeek;
-    s.wDay = t.Day;
-    s.wHour = t.Hour;
-    s.wMinute = t.Minute;
-    s.wSecond = t.Second;
-    s.wMilliseconds = t.Milliseconds;
-    return s;
 }
 
 // The platform's formatting into a buffer that grows when it is too small.
@@ -150,7 +138,7 @@ TUptimeReading TWin32SysInfoPlatform::ReadUptime() {
     return r;
 }
 
-std::string TWin32SysInfoPlatform::SortKey(const std::string& text) { return CaseBlindSortKey(text); }
+TSortKeyReading TWin32SysInfoPlatform::ReadSortKey(const std::string& text) { return ReadCaseBlindSortKey(text); }
 
 std::string TWin32DateFormats::LongDate(const TSystemTime& t) {
     const SYSTEMTIME s = ToSystemTime(t);

@@ -17,7 +17,7 @@ public:
     TWinVerReadings ReadWinVer() override;
     TCPUPlatform ReadCpuPlatform(const TSystemInfoReading& system) override;
     TUptimeReading ReadUptime() override;
-    std::string SortKey(const std::string& text) override;
+    TSortKeyReading ReadSortKey(const std::string& text) override;
 };
 
 class TWin32DateFormats : public TDateFormats {

@@ -1,23 +1,41 @@
 // The profile functions of a single-byte code page over in-memory files: what the
-// platform's section, key-list and by-key reads give for a file's lines.
+// platform's section, key-list and by-key reads give for a file's lines. A read that
+// a fault plan fails gives nothing, as the platform's reads do when they fail.
 #pragma once
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "fido/IniSection.h"
+#include "support/FaultPlan.h"
+
+// The plain reading of a section that the fast one must equal: the platform's key list,
+// then each value read by key.
+inline std::vector<std::string> ReadKeyByKey(TProfileReader& reader, const std::string& path,
+                                             const std::string& section) {
+    std::vector<std::string> lines;
+    for (const std::string& name : reader.KeyList(path, section))
+        lines.push_back(name + "=" + reader.Value(path, section, name));
+    return lines;
+}
+
 template <typename TBase>
 class TFakeProfile : public TBase {
 public:
+    TFaultPlan* Faults = nullptr;
+
     // The section's lines as the file holds them, comments left out.
     virtual std::vector<std::string> Lines(const std::string& path, const std::string& section) = 0;
 
     std::u16string SectionText(const std::string& path, const std::string& section) override {
         std::u16string text;
+        if (::Fails(Faults, "SectionText", path + " " + section)) return text;
         for (const std::string& line : Lines(path, section)) text += this->ToWide(line) + u'\0';
         return text;
     }
     std::vector<std::string> KeyList(const std::string& path, const std::string& section) override {
         std::vector<std::string> keys;
+        if (::Fails(Faults, "KeyList", path + " " + section)) return keys;
         for (const std::string& line : Lines(path, section)) {
             const size_t equals = line.find('=');
             if (equals == std::string::npos) continue;
@@ -28,6 +46,7 @@ public:
         return keys;
     }
     std::string Value(const std::string& path, const std::string& section, const std::string& key) override {
+        if (::Fails(Faults, "Value", path + " " + section + " " + key)) return {};
         for (const std::string& line : Lines(path, section)) {
             const size_t equals = line.find('=');
             // A bare name without "=" is a key too, and answers with nothing.

@@ -1,6 +1,7 @@
 // An in-memory registry tree for the system-information tests: keys in
 // insertion order, names matched without regard to ASCII case, keys that
-// refuse to open, and a count of every open.
+// refuse to open, a count of every open, and calls that fail as a fault plan says:
+// a key that does not open, no subkeys, a missing value.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -8,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/FaultPlan.h"
 #include "sysinfo/Registry.h"
 
 class TFakeRegistry : public TRegistryView {
@@ -42,6 +44,7 @@ public:
 
     TNode Root;
     int Opens = 0;
+    TFaultPlan* Faults = nullptr;
 
     // Creates the path (backslash separated, leading backslash optional) as needed.
     TNode& Key(const std::string& path) {
@@ -59,6 +62,7 @@ public:
     }
 
     std::unique_ptr<TRegKey> OpenLocalMachine(const std::string& path) override {
+        if (::Fails(Faults, "RegOpen", path)) return nullptr;
         TNode* node = &Root;
         for (const std::string& part : Split(path)) {
             node = node->Child(part);
@@ -95,6 +99,7 @@ private:
     public:
         TFakeKey(TFakeRegistry& owner, TNode& node) : Owner(owner), Node(node) {}
         std::unique_ptr<TRegKey> OpenSubkey(const std::string& name) override {
+            if (::Fails(Owner.Faults, "RegOpen", Node.Name + "\\" + name)) return nullptr;
             TNode* child = Node.Child(name);
             if (!child || child->Denied) return nullptr;
             ++Owner.Opens;
@@ -102,10 +107,12 @@ private:
         }
         std::vector<std::string> SubkeyNames() override {
             std::vector<std::string> names;
+            if (::Fails(Owner.Faults, "RegSubkeys", Node.Name)) return names;
             for (const auto& child : Node.Children) names.push_back(child->Name);
             return names;
         }
         TRegValue ReadValue(const std::string& name) override {
+            if (::Fails(Owner.Faults, "RegValue", Node.Name + "\\" + name)) return TRegValue();
             for (const auto& value : Node.Values)
                 if (SameName(value.first, name)) return value.second;
             return TRegValue();

@@ -7,78 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "support/FakeProfile.h"
+#include "support/FakeCityPlatform.h"
 
 namespace {
-
-// In-memory ini files with settable stamps. Its comparison folds ASCII case, treats
-// byte 1 as weightless and byte 0xE6 as the two letters "ae".
-class TFakeCityPlatform : public TFakeProfile<TCityPlatform> {
-public:
-    struct TFile {
-        std::map<std::string, std::vector<std::string>> Sections;
-        int32_t Stamp = 1;
-        bool Directory = false;
-        bool Locked = false;
-    };
-
-    std::map<std::string, TFile> Files;
-    std::map<std::string, int> Reads;
-    size_t SortKeyCalls = 0;
-    size_t SortKeyBytes = 0;
-    bool Failing = false;
-    std::string FailingPath;
-
-    int32_t FileStamp(const std::string& path) override {
-        const auto found = Files.find(path);
-        if (found == Files.end() || found->second.Directory) return MissingFileStamp;
-        return found->second.Stamp;
-    }
-
-    // Every section read starts here.
-    TFileAccess Access(const std::string& path) override {
-        ++Reads[path];
-        if (Failing && path == FailingPath) throw std::bad_alloc();
-        const auto found = Files.find(path);
-        if (found == Files.end() || found->second.Directory) return TFileAccess::Missing;
-        return found->second.Locked ? TFileAccess::Unreadable : TFileAccess::Readable;
-    }
-
-    std::string SortKey(const std::string& text) override {
-        ++SortKeyCalls;
-        SortKeyBytes += text.size();
-        std::string key;
-        for (char c : text) {
-            if (c == '\x01') continue;
-            if (c == '\xE6') {
-                key += "ae";
-                continue;
-            }
-            key += (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-        }
-        return key;
-    }
-
-    std::vector<std::string> Lines(const std::string& path, const std::string& section) override {
-        const auto found = Files.find(path);
-        if (found == Files.end()) return {};
-        const auto lines = found->second.Sections.find(section);
-        return lines == found->second.Sections.end() ? std::vector<std::string>() : lines->second;
-    }
-    // Writes a file and moves its stamp on, as a save would.
-    void Write(const std::string& path, const std::string& section, std::vector<std::string> lines) {
-        TFile& file = Files[path];
-        file.Sections[section] = std::move(lines);
-        file.Directory = false;
-        ++file.Stamp;
-    }
-};
-
-std::vector<std::string> IndexLines(const TCityLookup& lookup) {
-    std::vector<std::string> lines;
-    for (const TCityEntry* entry : lookup.Index()) lines.push_back(entry->Line);
-    return lines;
-}
 
 const std::string MainIni = "C:\\Mail\\Plugins\\TBPvekMacro.ini";
 
@@ -109,32 +40,21 @@ TEST(MainIniPathTest, ReplacesTheFileNamesExtension) {
     for (const auto& [module, ini] : cases) EXPECT_EQ(MainIniPath(module), ini) << module;
 }
 
-TEST(ShortenAddressTest, CutsAtTheLastOrFirstSeparator) {
-    struct TCase {
-        std::string Text;
-        TShortenDirection Direction;
-        std::string Expected;
+TEST(FileStampTest, PacksTheDosDateAndTimeOfAFileThatIsThere) {
+    const struct {
+        TFileTimeReading Reading;
+        int32_t Stamp;
+    } rows[] = {
+        {{true, false, true, 0x5271, 0x79CD}, 0x527179CD},
+        {{true, false, true, 0, 1}, 1},
+        // A date past 2043 sets the sign bit: still a stamp, compared only for equality.
+        {{true, false, true, 0xFF9F, 0xBF7D}, static_cast<int32_t>(0xFF9FBF7Du)},
+        {{false, false, false, 0, 0}, MissingFileStamp},
+        {{true, true, true, 0x5271, 0x79CD}, MissingFileStamp},
+        // Found, but its time would not convert.
+        {{true, false, false, 0x5271, 0x79CD}, MissingFileStamp},
     };
-    const TShortenDirection end = TShortenDirection::FromEnd, front = TShortenDirection::FromFront;
-    const std::vector<TCase> cases = {
-        {"2:5020/123.4", end, "2:5020/123"},
-        {"2:5020/123", end, "2:5020"},
-        {"2:5020", end, "2"},
-        {"2", end, ""},
-        {"", end, ""},
-        {"2:5020/", end, "2:5020"},
-        {"a@b", end, "a"},
-        {"...", end, ".."},
-        {"x.y@h.d.t", front, "y@h.d.t"},
-        {"y@h.d.t", front, "h.d.t"},
-        {"h.d.t", front, "d.t"},
-        {"d.t", front, "t"},
-        {"t", front, ""},
-        {"@", front, ""},
-        {":5020", front, "5020"},
-        {"2:5020/1@fidonet", front, "5020/1@fidonet"},
-    };
-    for (const TCase& c : cases) EXPECT_EQ(ShortenAddress(c.Text, c.Direction), c.Expected) << c.Text;
+    for (const auto& row : rows) EXPECT_EQ(FileStampOf(row.Reading), row.Stamp) << std::hex << row.Stamp;
 }
 
 TEST(MakeSortedEntriesTest, SortsIgnoringCaseAndKeepsTheFirstOfEqualLines) {
@@ -152,9 +72,7 @@ TEST(MakeSortedEntriesTest, SortsIgnoringCaseAndKeepsTheFirstOfEqualLines) {
 
 TEST_F(CityTest, WithoutMainIniEveryLookupIsEmpty) {
     EXPECT_EQ(Lookup.LookupCity("2:5020/123"), "");
-    EXPECT_EQ(Lookup.IniStamp(), MissingFileStamp);
     EXPECT_EQ(Lookup.LookupCity("x@h.d.t"), "");
-    EXPECT_EQ(Lookup.Index().size(), 0u);
 }
 
 TEST_F(CityTest, WithoutModulePathNothingIsRead) {
@@ -201,6 +119,25 @@ TEST_F(CityTest, MailAddressesShortenFromTheFront) {
         {"Some User <x.y@h.d.t>", ""},
         {"2:5020/123@fidonet", "Gateway"},
         {"x@h.d.q", ""},
+    };
+    for (const auto& [address, city] : cases) EXPECT_EQ(Lookup.LookupCity(address), city) << address;
+}
+
+// Each form is cut at one separator of . / : @, the last for an FTN address, the first
+// for a mail address, down to a form without one.
+TEST_F(CityTest, EveryFormIsCutAtOneSeparator) {
+    SetCityFiles({"a=C:\\a.ini"});
+    SetCities("C:\\a.ini", {"2:5020=Net", "..=Dots", "5020/1@fidonet=Gate", "1@fidonet=Node", "5020=Bare"});
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"2:5020/", "Net"},  // an empty node goes with its slash
+        {"...", "Dots"},  // "..." then ".."
+        {"2:5020/1@fidonet", "Gate"},  // the zone goes first
+        {"9:5020/1@fidonet", "Gate"},
+        {"x:1@fidonet", "Node"},  // then the net
+        {"@", ""},  // nothing after the separator: no further form
+        {":5020", ""},  // nothing before it
+        {"5020:", "Bare"},  // a separator at the end goes first
+        {"5020", "Bare"},
     };
     for (const auto& [address, city] : cases) EXPECT_EQ(Lookup.LookupCity(address), city) << address;
 }
@@ -256,7 +193,6 @@ TEST_F(CityTest, TheAlphabeticallyFirstValueWinsWhateverTheFileOrder) {
         platform.Write("C:\\moscow.ini", "City", {"2:5020=Moscow"});
         TCityLookup lookup(platform, "C:\\Mail\\Plugins\\TBPvekMacro.tbp");
         EXPECT_EQ(lookup.LookupCity("2:5020/1"), "Berlin") << berlinFirst;
-        EXPECT_EQ(IndexLines(lookup), (std::vector<std::string>{"2:5020=Berlin", "2:5020=Moscow"}));
     }
 }
 
@@ -266,21 +202,15 @@ TEST_F(CityTest, EqualLinesAreKeptOnceFromTheFirstFile) {
     SetCities("C:\\lower.ini", {"2:5020=moscow", "2:5020=Moscow"});
     SetCities("C:\\upper.ini", {"2:5020=MOSCOW"});
     EXPECT_EQ(Lookup.LookupCity("2:5020"), "MOSCOW");
-    EXPECT_EQ(IndexLines(Lookup), (std::vector<std::string>{"2:5020=MOSCOW"}));
-    ASSERT_EQ(Lookup.Files().Count(), 2u);
-    EXPECT_EQ(Lookup.Files()[0].FileName, "C:\\upper.ini");
-    EXPECT_EQ(Lookup.Files()[1].Entries().size(), 1u);
-    EXPECT_EQ(Lookup.Files()[1].Entries()[0].Line, "2:5020=moscow");
+    EXPECT_EQ(Platform.ReadOrder, (std::vector<std::string>{MainIni, "C:\\upper.ini", "C:\\lower.ini"}));
 }
 
 TEST_F(CityTest, FilesAreTakenInSortedOrderAndANameTakesItsFirstPath) {
     SetCityFiles({"z=C:\\z.ini", "b=C:\\one.ini", "B=C:\\two.ini", "Z=C:\\Z.INI", "m=C:\\m.ini"});
     Lookup.EnsureCityIndex();
-    std::vector<std::string> names;
-    for (size_t i = 0; i < Lookup.Files().Count(); ++i) names.push_back(Lookup.Files()[i].FileName);
     // A read by key gives "B" the path of the first "b" line, as it gives "Z" that of "z";
     // the lines are then equal ignoring case and taken once.
-    EXPECT_EQ(names, (std::vector<std::string>{"C:\\one.ini", "C:\\m.ini", "C:\\z.ini"}));
+    EXPECT_EQ(Platform.ReadOrder, (std::vector<std::string>{MainIni, "C:\\one.ini", "C:\\m.ini", "C:\\z.ini"}));
 }
 
 TEST_F(CityTest, LaterCallsReadOnlyWhatChanged) {
@@ -303,8 +233,9 @@ TEST_F(CityTest, LaterCallsReadOnlyWhatChanged) {
     EXPECT_EQ(Platform.Reads[MainIni], 1);
     EXPECT_EQ(Platform.Reads["C:\\a.ini"], 1);
     EXPECT_EQ(Platform.Reads["C:\\b.ini"], 2);
-    EXPECT_EQ(Lookup.Files()[1].Stamp, Platform.FileStamp("C:\\b.ini"));
-    EXPECT_EQ(IndexLines(Lookup), (std::vector<std::string>{"1=One", "2=Deux", "3=Trois"}));
+    // The new stamp is kept: nothing is read again.
+    EXPECT_EQ(Lookup.LookupCity("2:1"), "Deux");
+    EXPECT_EQ(Platform.Reads["C:\\b.ini"], 2);
 }
 
 TEST_F(CityTest, EveryChangedFileIsReadAgain) {
@@ -340,9 +271,11 @@ TEST_F(CityTest, ChangingTheMainIniRebuildsEverything) {
     SetCityFiles({"b=C:\\b.ini"});
     EXPECT_EQ(Lookup.LookupCity("1"), "");
     EXPECT_EQ(Lookup.LookupCity("2"), "Two");
-    EXPECT_EQ(Lookup.IniStamp(), Platform.FileStamp(MainIni));
-    ASSERT_EQ(Lookup.Files().Count(), 1u);
-    EXPECT_EQ(Lookup.Files()[0].FileName, "C:\\b.ini");
+    EXPECT_EQ(Platform.Reads[MainIni], 2);
+    // a.ini is no longer listed: a change to it reads nothing.
+    SetCities("C:\\a.ini", {"1=Uno"});
+    EXPECT_EQ(Lookup.LookupCity("1"), "");
+    EXPECT_EQ(Platform.Reads["C:\\a.ini"], 1);
 }
 
 TEST_F(CityTest, DeletingTheMainIniEmptiesTheIndexUntilItReturns) {
@@ -353,8 +286,6 @@ TEST_F(CityTest, DeletingTheMainIniEmptiesTheIndexUntilItReturns) {
     const TFakeCityPlatform::TFile saved = Platform.Files[MainIni];
     Platform.Files.erase(MainIni);
     EXPECT_EQ(Lookup.LookupCity("1"), "");
-    EXPECT_EQ(Lookup.IniStamp(), MissingFileStamp);
-    EXPECT_EQ(Lookup.Files().Count(), 0u);
     EXPECT_EQ(Lookup.LookupCity("1"), "");
 
     Platform.Files[MainIni] = saved;
@@ -367,7 +298,6 @@ TEST_F(CityTest, AMainIniListingItselfServesAsACityFile) {
     SetCities("C:\\a.ini", {"2=Europe"});
     EXPECT_EQ(Lookup.LookupCity("2:5020/1"), "From main");
     EXPECT_EQ(Lookup.LookupCity("2:5030/1"), "Europe");
-    EXPECT_EQ(Lookup.Files().Count(), 2u);
     Platform.Write(MainIni, "City", {"2:5020=Changed"});
     EXPECT_EQ(Lookup.LookupCity("2:5020/1"), "Changed");
 }
@@ -378,8 +308,7 @@ TEST_F(CityTest, MissingAndDirectoryCityFilesReadAsEmptyUntilTheyAppear) {
     SetCities("C:\\c.ini", {"3=Three"});
     EXPECT_EQ(Lookup.LookupCity("3"), "Three");
     EXPECT_EQ(Lookup.LookupCity("1"), "");
-    ASSERT_EQ(Lookup.Files().Count(), 4u);
-    EXPECT_EQ(Lookup.Files()[0].Stamp, MissingFileStamp);
+    EXPECT_EQ(Platform.Reads["C:\\missing.ini"], 1);
 
     SetCities("C:\\missing.ini", {"1=One"});
     EXPECT_EQ(Lookup.LookupCity("1"), "One");
@@ -393,14 +322,12 @@ TEST_F(CityTest, AnUnreadableCityFileIsTriedAgainUntilItReads) {
     Platform.Files["C:\\a.ini"].Locked = true;
     EXPECT_EQ(Lookup.LookupCity("1"), "");
     EXPECT_EQ(Lookup.LookupCity("2"), "Two");
-    EXPECT_EQ(Lookup.Files()[0].Stamp, 0);
     const int readsWhileLocked = Platform.Reads["C:\\a.ini"];
     EXPECT_EQ(readsWhileLocked, 2);
 
     // Readable again with the very same stamp: the lines come in all the same.
     Platform.Files["C:\\a.ini"].Locked = false;
     EXPECT_EQ(Lookup.LookupCity("1"), "One");
-    EXPECT_EQ(Lookup.Files()[0].Stamp, Platform.FileStamp("C:\\a.ini"));
     EXPECT_EQ(Lookup.LookupCity("1"), "One");
     EXPECT_EQ(Platform.Reads["C:\\a.ini"], readsWhileLocked + 1);
     EXPECT_EQ(Platform.Reads["C:\\b.ini"], 1);
@@ -411,10 +338,13 @@ TEST_F(CityTest, AnUnreadableMainIniIsTriedAgainUntilItReads) {
     SetCities("C:\\a.ini", {"1=One"});
     Platform.Files[MainIni].Locked = true;
     EXPECT_EQ(Lookup.LookupCity("1"), "");
-    EXPECT_EQ(Lookup.IniStamp(), 0);
+    EXPECT_EQ(Lookup.LookupCity("1"), "");
+    EXPECT_EQ(Platform.Reads[MainIni], 2);
     Platform.Files[MainIni].Locked = false;
     EXPECT_EQ(Lookup.LookupCity("1"), "One");
-    EXPECT_EQ(Lookup.IniStamp(), Platform.FileStamp(MainIni));
+    // Read at last: its stamp is kept and it is not read again.
+    EXPECT_EQ(Lookup.LookupCity("1"), "One");
+    EXPECT_EQ(Platform.Reads[MainIni], 3);
 }
 
 // A save without changes still reloads the file, and the index must follow the new
@@ -436,7 +366,6 @@ TEST_F(CityTest, SavingAFileAgainUnchangedKeepsEveryAnswer) {
         expectAnswers("b saved again");
     }
     EXPECT_EQ(Platform.Reads["C:\\a.ini"], 4);
-    EXPECT_EQ(IndexLines(Lookup), (std::vector<std::string>{"1=One", "2:5020=Moscow ; net", "2=Two", "3=Three"}));
     SetCities("C:\\a.ini", {"1=Uno", "2=Two"});
     EXPECT_EQ(Lookup.LookupCity("1"), "Uno");
     EXPECT_EQ(Lookup.LookupCity("2:5020"), "Two");
@@ -452,18 +381,18 @@ TEST_F(CityTest, AFailureHalfwayLeavesNothingStale) {
     Platform.Failing = true;
     Platform.FailingPath = "C:\\b.ini";
     EXPECT_THROW(Lookup.LookupCity("1"), std::bad_alloc);
-    EXPECT_EQ(Lookup.Index().size(), 0u);
-    EXPECT_EQ(Lookup.IniStamp(), 0);
     Platform.Failing = false;
     EXPECT_EQ(Lookup.LookupCity("1"), "Uno");
     EXPECT_EQ(Lookup.LookupCity("2"), "Due");
+    // The next lookup after the failure loaded everything afresh, the main ini too.
+    EXPECT_EQ(Platform.Reads[MainIni], 2);
 }
 
 TEST_F(CityTest, AMissingCitySectionReadsAsEmpty) {
     SetCityFiles({"a=C:\\a.ini"});
     Platform.Write("C:\\a.ini", "Other", {"1=One"});
     EXPECT_EQ(Lookup.LookupCity("1"), "");
-    EXPECT_EQ(Lookup.Index().size(), 0u);
+    EXPECT_EQ(Lookup.LookupCity("1:1/1"), "");
 }
 
 TEST_F(CityTest, AHugeAddressOfSeparatorsIsCheapAndFindsNothing) {
@@ -516,7 +445,7 @@ TEST_F(CityTest, LinesWithoutEqualsOrWithAnEmptyKeyAreNeverFound) {
     SetCities("C:\\a.ini", {"2:5020", "=Nowhere", "2=Europe"});
     EXPECT_EQ(Lookup.LookupCity("2:5020"), "Europe");
     EXPECT_EQ(Lookup.LookupCity(""), "");
-    EXPECT_EQ(IndexLines(Lookup), (std::vector<std::string>{"2=Europe"}));
+    EXPECT_EQ(Lookup.LookupCity("x@Nowhere"), "");
 }
 
 TEST(TIniTest, LoadSortsAndRefreshFollowsTheStamp) {

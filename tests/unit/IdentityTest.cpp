@@ -25,6 +25,16 @@ TEST(Identity, FixedTextsHaveTheirExactShape) {
     EXPECT_NE(usage.find("\r\n\r\nMore info in readme.txt"), std::string::npos);
     EXPECT_EQ(usage.substr(0, 8), "Usage:\r\n");
     EXPECT_EQ(std::string(UsageCaption), "vek %Diveri collection.");
+    EXPECT_EQ(usage,
+              "Usage:\r\n"
+              "  %Swatch (RFCDateTime) - return current|original time in @Swatch format.\r\n"
+              "  %Sysinfo (Patern) - return system information.\r\n"
+              "  %PVer (ProgramFullPath,Patern) - return file version.\r\n"
+              "  %Fido (%OFromAddr) - return FTN (z:n/a.p) or original e-mail.\r\n"
+              "  %City (Address) - return city name for Fido|Mail address.\r\n"
+              "  %vekMacroVersion - return version of vek Macro plugin.\r\n"
+              "\r\n"
+              "More info in readme.txt");
 }
 
 TEST(Identity, InfoPageCarriesTheVersionTextWithoutLineBreaks) {
@@ -39,6 +49,18 @@ TEST(Identity, InfoPageCarriesTheVersionTextWithoutLineBreaks) {
     EXPECT_NE(page.find("<p><strong>%FIDO(%OFromAddr)</strong><br>Return FTN (z:n/a.p) or original e-mail.</p>"),
               std::string::npos);
     EXPECT_EQ(BuildInfoPage("<dll not found>").substr(0, 35), "<html><h2>vekMacro <dll not found><");
+    EXPECT_EQ(BuildInfoPage("V"),
+              "<html><h2>vekMacro V</h2><hr><h3>Contacts</h3><p>Home page: <strong><a "
+              "href=http://vekmacro.example.org/>http://vekmacro.example.org/</a></strong><br>Developer: "
+              "<strong><font color=navy>vek</font> &lt;<a "
+              "href=mailto:vek@vekmacro.example.org>vek@vekmacro.example.org</a>&gt;</strong></p><hr><h3>Diveri</"
+              "h3><p><strong>%SWATCH(RFCDate)</strong><br>Convert \"RFCDate\" to swatch date aka internet "
+              "date.</p><p><strong>%SYSINFO(Patern)</strong><br>Return system "
+              "information.</p><p><strong>%PVER(ProgramFullPath,Patern)</strong><br>Return file "
+              "version.</p><p><strong>%FIDO(%OFromAddr)</strong><br>Return FTN (z:n/a.p) or original "
+              "e-mail.</p><p><strong>%CITY(Address)</strong><br>Return city name for Fido|Mail "
+              "address.</p><p><strong>%VEKMACROVERSION</strong><br>Return version of vek Macro "
+              "plugin.</p><hr><p>More info in readme.txt</p></html>");
 }
 
 TEST(Identity, VersionMacroPrefixesTheVersionText) {

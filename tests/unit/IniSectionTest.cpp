@@ -16,7 +16,7 @@ namespace {
 class TScriptedProfile : public TFakeProfile<TProfileReader> {
 public:
     std::vector<std::string> SectionLines;
-    TFileAccess FileAccess = TFileAccess::Readable;
+    TFileProbe Probe{true, 0, false, true};
     std::optional<std::vector<std::string>> KeyListAnswer;
     std::map<std::string, std::string> ValueAnswers;
     // Bytes the code page cannot carry back: they come back as "?".
@@ -24,7 +24,7 @@ public:
     std::vector<std::string> ValueReads;
 
     std::vector<std::string> Lines(const std::string&, const std::string&) override { return SectionLines; }
-    TFileAccess Access(const std::string&) override { return FileAccess; }
+    TFileProbe ProbeFile(const std::string&) override { return Probe; }
     std::vector<std::string> KeyList(const std::string& path, const std::string& section) override {
         return KeyListAnswer ? *KeyListAnswer : TFakeProfile::KeyList(path, section);
     }
@@ -76,9 +76,10 @@ TEST(IniSection, DerivesWhatAReadByKeyGives) {
         const TSectionLines read = Read(profile);
         EXPECT_EQ(read.Lines, c.Expected) << c.Name;
         EXPECT_TRUE(read.Complete) << c.Name;
-        EXPECT_FALSE(read.Rejected) << c.Name;
-        // The platform agreed: the lines equal the plain reading.
-        EXPECT_EQ(read.Lines, ReadIniSectionKeyByKey(profile, "C:\\c.ini", "City")) << c.Name;
+        // The platform agreed: each value was asked for once, as a probe, and the lines
+        // equal the plain reading.
+        EXPECT_EQ(profile.ValueReads.size(), read.Lines.size()) << c.Name;
+        EXPECT_EQ(read.Lines, ReadKeyByKey(profile, "C:\\c.ini", "City")) << c.Name;
     }
 }
 
@@ -88,7 +89,6 @@ TEST(IniSection, AsksThePlatformOnlyForAFewProbesOfALargeSection) {
         profile.SectionLines.push_back("2:" + std::to_string(i) + "=City " + std::to_string(i));
     const TSectionLines read = Read(profile);
     EXPECT_EQ(read.Lines.size(), 1000u);
-    EXPECT_EQ(read.KeysReadSingly, 0u);
     EXPECT_EQ(profile.ValueReads.size(), 8u);
     // The probes are spread from the first key to the last.
     EXPECT_EQ(profile.ValueReads.front(), "2:0");
@@ -100,25 +100,24 @@ TEST(IniSection, ReadsByKeyWhatCannotBeDerivedForCertain) {
         const char* Name;
         std::vector<std::string> Lines;
         std::string Lossy;
-        std::vector<std::string> SinglyRead;
+        // The keys read singly, in order, then the derived ones probed.
+        std::vector<std::string> ValueReads;
     };
     const std::vector<TCase> cases = {
         // Folding buckets with letters above 127 follow the platform's own matching.
-        {"non-ASCII names folding together", {"\xC4=1", "\xE4=2", "a=3"}, "", {"\xC4", "\xE4"}},
+        {"non-ASCII names folding together", {"\xC4=1", "\xE4=2", "a=3"}, "", {"\xC4", "\xE4", "a"}},
         // A name that does not survive the code page reaches the platform changed.
-        {"lossy name", {"\xE9t\xE9=1", "b=2"}, "\xE9", {"?t?"}},
+        {"lossy name", {"\xE9t\xE9=1", "b=2"}, "\xE9", {"?t?", "b"}},
         // The read by key trims the key it is given.
-        {"blank at the end of a name", {"a =1", " b=2", "c=3"}, "", {"a ", " b"}},
+        {"blank at the end of a name", {"a =1", " b=2", "c=3"}, "", {"a ", " b", "c"}},
     };
     for (const TCase& c : cases) {
         TScriptedProfile profile;
         profile.SectionLines = c.Lines;
         profile.Lossy = c.Lossy;
         const TSectionLines read = Read(profile);
-        EXPECT_EQ(read.KeysReadSingly, c.SinglyRead.size()) << c.Name;
-        for (const std::string& key : c.SinglyRead)
-            EXPECT_NE(std::find(profile.ValueReads.begin(), profile.ValueReads.end(), key), profile.ValueReads.end())
-                << c.Name << ": " << key;
+        EXPECT_EQ(profile.ValueReads, c.ValueReads) << c.Name;
+        EXPECT_EQ(read.Lines, ReadKeyByKey(profile, "C:\\c.ini", "City")) << c.Name;
     }
 }
 
@@ -129,8 +128,7 @@ TEST(IniSection, FallsBackToThePlainReadingWhenThePlatformDisagrees) {
         profile.SectionLines = {"a=1", "b=2", "c=3"};
         profile.KeyListAnswer = std::vector<std::string>{"a", "c"};
         const TSectionLines read = Read(profile);
-        EXPECT_TRUE(read.Rejected);
-        EXPECT_EQ(read.KeysReadSingly, 2u);
+        EXPECT_EQ(profile.ValueReads, (std::vector<std::string>{"a", "c"}));
         EXPECT_EQ(read.Lines, (std::vector<std::string>{"a=1", "c=3"}));
     }
     {
@@ -139,7 +137,8 @@ TEST(IniSection, FallsBackToThePlainReadingWhenThePlatformDisagrees) {
         profile.SectionLines = {"a=1", "b=2", "c=3"};
         profile.ValueAnswers["b"] = "two";
         const TSectionLines read = Read(profile);
-        EXPECT_TRUE(read.Rejected);
+        // Probes up to the first disagreement, then every key again.
+        EXPECT_EQ(profile.ValueReads, (std::vector<std::string>{"a", "b", "a", "b", "c"}));
         EXPECT_EQ(read.Lines, (std::vector<std::string>{"a=1", "b=two", "c=3"}));
     }
 }
@@ -148,29 +147,73 @@ TEST(IniSection, AnEmptyFirstNameDoesNotLoseTheKeysAfterIt) {
     TScriptedProfile profile;
     profile.SectionLines = {"=nameless", "2:5020=Moscow", "2=Europe"};
     const TSectionLines read = Read(profile);
-    EXPECT_FALSE(read.Rejected);
     EXPECT_EQ(read.Lines, (std::vector<std::string>{"2:5020=Moscow", "2=Europe"}));
-    // The platform's own list stops at the empty name.
-    EXPECT_TRUE(ReadIniSectionKeyByKey(profile, "C:\\c.ini", "City").empty());
+    // Taken as agreeing with the platform's list, which stops at the empty name: only probes.
+    EXPECT_EQ(profile.ValueReads, (std::vector<std::string>{"2:5020", "2"}));
 }
 
 TEST(IniSection, MissingAndUnreadableFiles) {
     TScriptedProfile profile;
     profile.SectionLines = {"a=1"};
-    profile.FileAccess = TFileAccess::Missing;
+    profile.Probe = TFileProbe{false, 2, false, false};
     TSectionLines read = Read(profile);
     EXPECT_TRUE(read.Lines.empty());
     EXPECT_TRUE(read.Complete);
 
-    profile.FileAccess = TFileAccess::Unreadable;
+    profile.Probe = TFileProbe{true, 0, false, false};
     read = Read(profile);
     EXPECT_TRUE(read.Lines.empty());
     EXPECT_FALSE(read.Complete);
 
-    profile.FileAccess = TFileAccess::Readable;
+    profile.Probe = TFileProbe{true, 0, false, true};
     read = ReadIniSection(profile, "", "City");
     EXPECT_TRUE(read.Lines.empty());
     EXPECT_TRUE(profile.ValueReads.empty());
+}
+
+TEST(IniSection, SortsWhatThePlatformTellsOfAFile) {
+    const TFileAccess missing = TFileAccess::Missing, unreadable = TFileAccess::Unreadable;
+    const struct {
+        TFileProbe Probe;
+        TFileAccess Access;
+    } rows[] = {
+        {{true, 0, false, true}, TFileAccess::Readable},
+        {{true, 0, false, false}, unreadable},  // there, but locked
+        {{true, 0, true, false}, missing},  // a directory holds no section
+        {{true, 0, true, true}, missing},
+        {{false, 2, false, false}, missing},  // no such file
+        {{false, 3, false, false}, missing},  // no such path
+        {{false, 15, false, false}, missing},  // no such drive
+        {{false, 53, false, false}, missing},  // no such network path
+        {{false, 123, false, false}, missing},  // a name that names nothing
+        {{false, 161, false, false}, missing},  // a bad path name
+        {{false, 5, false, false}, unreadable},  // access denied
+        {{false, 32, false, false}, unreadable},  // in use by another process
+        {{false, 21, false, false}, unreadable},  // the device is not ready
+        {{false, 0, false, false}, unreadable},  // a failure without a reason
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(FileAccessOf(row.Probe), row.Access)
+            << row.Probe.Found << " " << row.Probe.Error << " " << row.Probe.Directory << " " << row.Probe.Opens;
+}
+
+TEST(IniSection, ABareNameIsLookedForInTheWindowsDirectory) {
+    const struct {
+        const char* Path;
+        const char* WindowsDirectory;
+        const char* File;
+    } rows[] = {
+        {"city.ini", "C:\\WINDOWS", "C:\\WINDOWS\\city.ini"},
+        {"city", "C:\\WINDOWS", "C:\\WINDOWS\\city"},
+        {".\\city.ini", "C:\\WINDOWS", ".\\city.ini"},
+        {"lists/city.ini", "C:\\WINDOWS", "lists/city.ini"},
+        {"C:\\Mail\\city.ini", "C:\\WINDOWS", "C:\\Mail\\city.ini"},
+        {"C:city.ini", "C:\\WINDOWS", "C:city.ini"},
+        {"\\\\server\\share\\city.ini", "C:\\WINDOWS", "\\\\server\\share\\city.ini"},
+        // Without a Windows directory the name is left to the platform.
+        {"city.ini", "", "city.ini"},
+    };
+    for (const auto& row : rows) EXPECT_EQ(ProfileFilePath(row.Path, row.WindowsDirectory), row.File) << row.Path;
 }
 
 }  // namespace

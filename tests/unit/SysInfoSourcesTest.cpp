@@ -1,58 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "support/FakeRegistry.h"
+#include "support/FakeSysInfo.h"
 #include "sysinfo/NumWinVer.h"
 #include "sysinfo/Sources.h"
 
 namespace {
-
-class TFakePlatform : public TSysInfoPlatform {
-public:
-    TWinVerReadings Readings;
-    TUptimeReading Uptime;
-    TSystemInfoReadings System;
-    int SortKeys = 0, SystemReads = 0;
-    std::vector<TSystemInfoReading> CpuPlatformsAsked;
-    TSystemInfoReadings ReadSystemInfo() override {
-        ++SystemReads;
-        return System;
-    }
-    TWinVerReadings ReadWinVer() override { return Readings; }
-    TCPUPlatform ReadCpuPlatform(const TSystemInfoReading& system) override {
-        CpuPlatformsAsked.push_back(system);
-        TCPUPlatform platform;
-        platform.System = system;
-        return platform;
-    }
-    TUptimeReading ReadUptime() override { return Uptime; }
-    std::string SortKey(const std::string& text) override {
-        ++SortKeys;
-        std::string key = text;
-        for (char& c : key)
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        return key;
-    }
-};
-
-class TFakeClock : public TClock {
-public:
-    TSystemTime Now;
-    TTimeZoneReading Zone;
-    TTimeZoneReading ReadTimeZone() override { return Zone; }
-    TSystemTime LocalTime() override { return Now; }
-};
-
-class TPlainFormats : public TDateFormats {
-public:
-    std::string LongDate(const TSystemTime& t) override { return "long " + std::to_string(t.Year); }
-    std::string ShortDate(const TSystemTime& t) override { return "short " + std::to_string(t.Year); }
-    std::string LongTime(const TSystemTime& t) override { return "time " + std::to_string(t.Hour); }
-};
-
-class TNoVersions : public TVersionSource {
-public:
-    bool ReadVersionInfo(const std::string&, TVersionInfo&) override { return false; }
-};
 
 class TNoCpuSources : public TPlatformSysInfoSources {
 public:
@@ -61,14 +13,14 @@ public:
 };
 
 struct TRig {
-    TFakePlatform Platform;
+    TFakeSysInfoPlatform Platform;
     TFakeRegistry Registry;
     TFakeClock Clock;
     TPlainFormats Formats;
-    TNoVersions Versions;
-    uint8_t OSClass = 5;
+    TFakeVersions Versions;
     const std::string ModulePath;
-    TNoCpuSources Sources{{Platform, Registry, Clock, Formats, Versions, ModulePath}, OSClass};
+    TSysInfoPlatformParts Parts{Platform, Registry, Clock, Formats, Versions, ModulePath};
+    TNoCpuSources Sources{Parts, 5};
 };
 
 TEST(SysInfoSources, WholePatternOverPlatformReadings) {
@@ -97,8 +49,8 @@ TEST(SysInfoSources, WholePatternOverPlatformReadings) {
     EXPECT_EQ(ExpandSysInfo("#id #lt #siv", rig.Sources),
               "01/01/1971, 00:00:00 1 days, 3 hours, 4 minutes, 5 seconds <dll not found>");
     // Under the 9x key nothing is found: both texts are empty.
-    rig.OSClass = OSClassOf(rig.Platform.Readings.Basic) == 5 ? 1 : 0;
-    EXPECT_EQ(ExpandSysInfo("[#id [#lt]", rig.Sources), "[ []");
+    TNoCpuSources on9x(rig.Parts, 1);
+    EXPECT_EQ(ExpandSysInfo("[#id [#lt]", on9x), "[ []");
 }
 
 TEST(SysInfoSources, OneReadingOfTheSystemInformationServesNameAndProcessor) {
@@ -116,8 +68,7 @@ TEST(SysInfoSources, OneReadingOfTheSystemInformationServesNameAndProcessor) {
     rig.Platform.System.HasNative = true;
     rig.Platform.System.Native.ProcessorArchitecture = 9;
     rig.Platform.System.Native.NumberOfProcessors = 40;
-    TPlatformSysInfoSources sources({rig.Platform, rig.Registry, rig.Clock, rig.Formats, rig.Versions, rig.ModulePath},
-                                    rig.OSClass);
+    TPlatformSysInfoSources sources(rig.Parts, 5);
     EXPECT_EQ(ExpandSysInfo("#wn #wai #wsi, #cn #cjn", sources), "XP Professional x64 Edition Pro x64, 40 Multi");
     EXPECT_EQ(rig.Platform.SystemReads, 1);
     ASSERT_EQ(rig.Platform.CpuPlatformsAsked.size(), 1u);

@@ -121,3 +121,41 @@ TEST(FtnAddress, RealHandCheckedLines) {
         EXPECT_EQ(c.Want, ExtractFtnAddress(c.Line)) << c.Line;
     }
 }
+
+TEST(SortKeyOrFallback, AFailedKeySortsLastAndEqualsOnlyItsOwnText) {
+    const TSortKeyReading failed;
+    const struct {
+        TSortKeyReading Reading;
+        std::string Text, Key;
+    } rows[] = {
+        {{true, "\x0E\x02\x01\x01"}, "a", "\x0E\x02\x01\x01"},
+        {{true, ""}, "", ""},
+        {failed, "a",
+         "\xFF\xFF"
+         "a"},
+        {failed, "", "\xFF\xFF"},
+        {failed, "A",
+         "\xFF\xFF"
+         "A"},
+        // The text the platform could not map is kept, even past a zero byte.
+        {failed, std::string("a\0b", 3),
+         std::string("\xFF\xFF"
+                     "a\0b",
+                     5)},
+    };
+    for (const auto& row : rows) EXPECT_EQ(SortKeyOrFallback(row.Reading, row.Text), row.Key) << row.Text;
+    // After every real key, which never starts with two 0xFF bytes.
+    EXPECT_LT(std::string("\xFE\xFF\xFF\xFF"), SortKeyOrFallback(failed, ""));
+    EXPECT_NE(SortKeyOrFallback(failed, "a"), SortKeyOrFallback(failed, "A"));
+}
+
+TEST(AsciiUpper, FoldsOnlyTheAsciiLetters) {
+    EXPECT_EQ(AsciiUpper("swatch"), "SWATCH");
+    EXPECT_EQ(AsciiUpper("Pver-1_z{`@"), "PVER-1_Z{`@");
+    EXPECT_EQ(AsciiUpper("\xE4\xF6\xFC\xE9"), "\xE4\xF6\xFC\xE9");
+    EXPECT_EQ(AsciiUpper(std::string("a\0b", 3)), std::string("A\0B", 3));
+    EXPECT_EQ(AsciiUpper('a'), 'A');
+    EXPECT_EQ(AsciiUpper('z'), 'Z');
+    EXPECT_EQ(AsciiUpper('{'), '{');
+    EXPECT_EQ(AsciiUpper('\xE1'), '\xE1');
+}

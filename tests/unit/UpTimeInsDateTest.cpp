@@ -133,20 +133,22 @@ TEST(InstallDate, AgeInYearsDaysHoursMinutesSeconds) {
 }
 
 TEST(InstallDate, WholeSecondsApartNeverLoseASecond) {
-    // Every span of 0 to 2 days, from moments spread over the years.
+    // Every span of 0 to 2 days, from moments spread over the years, reads as the same
+    // span from the epoch, where the values are small and exact (its texts are pinned by
+    // the table above).
     int lost = 0;
-    for (int64_t start = 0; start < 40; ++start) {
+    for (int64_t start = 1; start < 40; ++start) {
         const TDateTime from = UnixSecondsToDate(static_cast<uint32_t>(start * 31000003));
         for (int64_t s = 0; s < 172800; s += 997) {
             const TDateTime to = UnixSecondsToDate(static_cast<uint32_t>(start * 31000003 + s));
-            const std::string text = FormatInstallAge(to, from);
-            const std::string expected = std::to_string(s / 86400) + " days, " + std::to_string(s % 86400 / 3600) +
-                                         " hours, " + std::to_string(s % 3600 / 60) + " minutes, " +
-                                         std::to_string(s % 60) + " seconds";
-            lost += text != expected;
+            const std::string fromEpoch =
+                FormatInstallAge(UnixSecondsToDate(static_cast<uint32_t>(s)), UnixSecondsToDate(0));
+            lost += FormatInstallAge(to, from) != fromEpoch;
         }
     }
     EXPECT_EQ(lost, 0);
+    EXPECT_EQ(FormatInstallAge(UnixSecondsToDate(172799), UnixSecondsToDate(0)),
+              "1 days, 23 hours, 59 minutes, 59 seconds");
 }
 
 TEST(InstallDate, PackedDosDates) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fido/City.h"
+#include "support/PlainShorten.h"
 #include "win32/Win32City.h"
 
 namespace {
@@ -152,8 +153,7 @@ public:
         std::string key = address, result;
         while (!key.empty() && result.empty()) {
             Index.Value(key, result);
-            if (result.empty())
-                key = ShortenAddress(key, email ? TShortenDirection::FromFront : TShortenDirection::FromEnd);
+            if (result.empty()) key = PlainShortened(key, email);
         }
         const size_t comment = result.find(';');
         if (comment != std::string::npos) result.erase(comment);
@@ -381,9 +381,19 @@ void ExpectSameLines(const std::vector<std::string>& fast, const std::vector<std
         }
 }
 
+// The real platform, counting its reads by key.
+class TCountingPlatform : public TWin32CityPlatform {
+public:
+    size_t ValueReads = 0;
+    std::string Value(const std::string& path, const std::string& section, const std::string& key) override {
+        ++ValueReads;
+        return TWin32CityPlatform::Value(path, section, key);
+    }
+};
+
 TEST(CityDiff, TheSectionReadEqualsTheKeyByKeyReading) {
     TTempDir dir;
-    TWin32CityPlatform platform;
+    TCountingPlatform platform;
     TIniGenerator generator(20240611);
     size_t keys = 0, single = 0;
     for (int i = 0; i < 60; ++i) {
@@ -394,11 +404,13 @@ TEST(CityDiff, TheSectionReadEqualsTheKeyByKeyReading) {
         WriteBytes(path, text);
         // An old file stays in the platform's cache between reads by key.
         SetWriteTime(path, Shifted(WriteTime(path), -3600));
+        platform.ValueReads = 0;
         const TSectionLines fast = ReadIniSection(platform, path, "City");
-        single += fast.KeysReadSingly;
-        // The derived lines themselves are compared, not a fallback to the plain reading.
-        EXPECT_FALSE(fast.Rejected) << path;
+        single += platform.ValueReads;
         const std::vector<std::string> plain = PlainSection(path, "City");
+        // The derived lines themselves are compared, not a fallback to the plain reading,
+        // which reads every key again.
+        EXPECT_LE(platform.ValueReads, plain.size()) << path;
         EXPECT_TRUE(fast.Complete);
         ExpectSameLines(fast.Lines, plain, path);
         keys += plain.size();
@@ -407,13 +419,13 @@ TEST(CityDiff, TheSectionReadEqualsTheKeyByKeyReading) {
     RecordProperty("keysReadSingly", static_cast<int>(single));
     EXPECT_GT(keys, 5000u);
     // Most keys come from the one section read, even in these lists full of repeated,
-    // re-cased and foreign keys.
+    // re-cased and foreign keys (the count includes the probes).
     EXPECT_LT(single * 2, keys);
 }
 
 TEST(CityDiff, HandMadeAwkwardFilesReadAlike) {
     TTempDir dir;
-    TWin32CityPlatform platform;
+    TCountingPlatform platform;
     const std::vector<std::string> files = {
         "[City]\r\n a = 1 \r\nB=\"quoted\"\r\nb=dup\r\nnoeq\r\n;c=x\r\nc='x'\r\nd=\"\r\n=empty\r\nE= v ; c\r\n"
         "noeq=later\r\n\"q\"=qq\r\nf=\"\"\r\ng=''\r\nh=\"'\r\n[city]\r\nz=other\r\n",
@@ -430,9 +442,11 @@ TEST(CityDiff, HandMadeAwkwardFilesReadAlike) {
     for (size_t i = 0; i < files.size(); ++i) {
         const std::string path = dir.Path + "hand" + std::to_string(i) + ".ini";
         WriteBytes(path, files[i]);
+        platform.ValueReads = 0;
         const TSectionLines fast = ReadIniSection(platform, path, "City");
-        ExpectSameLines(fast.Lines, PlainSection(path, "City"), path);
-        EXPECT_FALSE(fast.Rejected) << path;
+        const std::vector<std::string> plain = PlainSection(path, "City");
+        ExpectSameLines(fast.Lines, plain, path);
+        EXPECT_LE(platform.ValueReads, plain.size()) << path;
     }
     // Keys after a line "=value" are kept; the plain list goes on past the empty name.
     const std::vector<std::string> second = ReadIniSection(platform, dir.Path + "hand1.ini", "City").Lines;
@@ -442,7 +456,7 @@ TEST(CityDiff, HandMadeAwkwardFilesReadAlike) {
 
 TEST(CityDiff, CleanListsAndRepeatedKeysNeedNoReadByKey) {
     TTempDir dir;
-    TWin32CityPlatform platform;
+    TCountingPlatform platform;
     const std::string path = dir.Path + "clean.ini";
     std::string text = "[City]\r\nk1=first\r\nK1=second\r\nk1 = third\r\nx\r\nX=later\r\nq=\"quoted\"\r\n";
     for (int i = 0; i < 2000; ++i) text += "2:" + std::to_string(5000 + i % 50) + "/" + std::to_string(i) + "=Town\r\n";
@@ -450,8 +464,8 @@ TEST(CityDiff, CleanListsAndRepeatedKeysNeedNoReadByKey) {
     SetWriteTime(path, Shifted(WriteTime(path), -3600));
     const TSectionLines read = ReadIniSection(platform, path, "City");
     const std::vector<std::string>& lines = read.Lines;
-    EXPECT_EQ(read.KeysReadSingly, 0u);
-    EXPECT_FALSE(read.Rejected);
+    // Only the probes.
+    EXPECT_LE(platform.ValueReads, 8u);
     ExpectSameLines(lines, PlainSection(path, "City"), path);
     ASSERT_GE(lines.size(), 5u);
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 5),
@@ -471,7 +485,7 @@ TEST(CityDiff, AnEmptyFirstKeyLosesNothing) {
 
 TEST(CityDiff, BinaryFilesReadAlikeWithoutHarm) {
     TTempDir dir;
-    TWin32CityPlatform platform;
+    TCountingPlatform platform;
     std::mt19937 random(77);
     static const char textish[] = "abcAB12=;\n\r \t\"'[\xC4\xE4";
     for (int i = 0; i < 6; ++i) {
@@ -485,9 +499,10 @@ TEST(CityDiff, BinaryFilesReadAlikeWithoutHarm) {
         WriteBytes(path, header + bytes);
         SetWriteTime(path, Shifted(WriteTime(path), -3600));
         const std::vector<std::string> plain = PlainSection(path, "City");
+        platform.ValueReads = 0;
         const TSectionLines fast = ReadIniSection(platform, path, "City");
         ExpectSameLines(fast.Lines, plain, path);
-        EXPECT_FALSE(fast.Rejected) << path;
+        EXPECT_LE(platform.ValueReads, plain.size()) << path;
         if (i < 4 && i % 2 == 0) {
             EXPECT_GT(plain.size(), 100u) << path;
         }
@@ -577,12 +592,15 @@ TEST_F(CityOnDisk, LookupsEqualThePlainLookup) {
     WriteBytes(MainIni, files);
 
     TCityLookup lookup(Platform, Module);
-    lookup.EnsureCityIndex();
     const TPlainLookup plain(MainIni);
-    std::vector<std::string> index;
-    for (const TCityEntry* entry : lookup.Index()) index.push_back(entry->Line);
-    ASSERT_EQ(index, plain.Index.Lines);
     ASSERT_GT(plain.Index.Lines.size(), 300u);
+    // Every key of the plain index answers alike.
+    for (const std::string& line : plain.Index.Lines) {
+        const std::string key = line.substr(0, line.find('='));
+        if (!key.empty()) {
+            EXPECT_EQ(lookup.LookupCity(key), plain.LookupCity(key)) << Shown(key);
+        }
+    }
 
     std::vector<std::string> addresses;
     for (const std::string& line : plain.Index.Lines) {
@@ -620,12 +638,12 @@ TEST_F(CityOnDisk, ChangedFilesAreReadAgain) {
     EXPECT_EQ(lookup.LookupCity("2:5020/1"), "Moskva");
 
     Save(MainIni, "[Files]\r\nb=" + Path("b.ini") + "\r\n", 20);
+    // a.ini, which now says "Unseen", is no longer listed.
     EXPECT_EQ(lookup.LookupCity("2:5020/1"), "Europe");
-    ASSERT_EQ(lookup.Files().Count(), 1u);
 
     DeleteFileA(MainIni.c_str());
     EXPECT_EQ(lookup.LookupCity("2:5020/1"), "");
-    EXPECT_EQ(lookup.IniStamp(), MissingFileStamp);
+    EXPECT_EQ(lookup.LookupCity("2:5020"), "");
 }
 
 TEST_F(CityOnDisk, ALockedFileIsReadOnceItIsFree) {
@@ -677,14 +695,12 @@ TEST_F(CityOnDisk, BadFilesAndArgumentsDoNoHarm) {
                                                       : ""},
     };
     for (const TRow& row : rows) EXPECT_EQ(lookup.LookupCity(row.Address), row.City) << Shown(row.Address);
-    EXPECT_EQ(lookup.Files().Count(), 6u);
 }
 
 TEST_F(CityOnDisk, AFolderInPlaceOfTheMainIniReadsAsNone) {
     CreateDirectoryA(MainIni.c_str(), nullptr);
     TCityLookup lookup(Platform, Module);
     EXPECT_EQ(lookup.LookupCity("2:5020/1"), "");
-    EXPECT_EQ(lookup.IniStamp(), MissingFileStamp);
     RemoveDirectoryA(MainIni.c_str());
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -31,13 +32,16 @@ TEST(SysInfoProcessor, EveryProcessorTokenOfThisMachine) {
     SYSTEM_INFO system;
     GetSystemInfo(&system);
     const unsigned count = system.dwNumberOfProcessors & 0xFF;
-    static const char* const words[] = {"Multi", "Solo", "Dual", "Trio", "Quadro", "Penta", "Sexta"};
+    const std::map<unsigned, std::string> words = {
+        {1, "Solo"},  {2, "Dual"},   {3, "Trio"},   {4, "Quadro"}, {5, "Penta"},  {6, "Sexta"},  {7, "Multi"},
+        {8, "Multi"}, {12, "Multi"}, {16, "Multi"}, {24, "Multi"}, {32, "Multi"}, {64, "Multi"}, {0, "Multi"}};
 
     const std::string text = plugin.Macro("SYSINFO", {"#cn|#cjn|#cpm|#cpn|#ccd|#cs|#cin|#cfs"});
     const std::vector<std::string> values = Split(text, '|');
     ASSERT_EQ(values.size(), 8u) << text;
     EXPECT_EQ(values[0], std::to_string(count));
-    EXPECT_EQ(values[1], words[count < 7 ? count : 0]);
+    ASSERT_EQ(words.count(count), 1u) << "no row for " << count << " processors";
+    EXPECT_EQ(values[1], words.at(count));
     const std::string vendor = Vendor();
     if (vendor == "GenuineIntel") {
         EXPECT_EQ(values[2], "Intel");

@@ -49,18 +49,13 @@ struct TProbeMode {
 
 namespace {
 
-std::string TwoDigits(int n) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%02d", n);
-    return text;
-}
-
-std::string DayMonthYear(const SYSTEMTIME& t) {
-    return TwoDigits(t.wDay) + "/" + TwoDigits(t.wMonth) + "/" + std::to_string(t.wYear);
-}
-
-std::string FullDate(const SYSTEMTIME& t) {
-    return DayMonthYear(t) + ", " + TwoDigits(t.wHour) + ":" + TwoDigits(t.wMinute) + ":" + TwoDigits(t.wSecond);
+// The install moment of the "f" format: "dd/mm/yyyy, hh:nn:ss", every field zero-padded.
+bool ShowsMoment(const std::string& text, const SYSTEMTIME& t) {
+    unsigned day = 0, month = 0, year = 0, hour = 0, minute = 0, second = 0;
+    return text.size() == 20 &&
+           std::sscanf(text.c_str(), "%2u/%2u/%4u, %2u:%2u:%2u", &day, &month, &year, &hour, &minute, &second) == 6 &&
+           day == t.wDay && month == t.wMonth && year == t.wYear && hour == t.wHour && minute == t.wMinute &&
+           second == t.wSecond;
 }
 
 std::string LocaleDate(DWORD flags, const SYSTEMTIME& t) {
@@ -89,11 +84,24 @@ SYSTEMTIME FromSeconds(int64_t seconds) {
     return t;
 }
 
-std::string AgeText(int64_t s) {
-    const int64_t years = s / 31536000, rest = s % 31536000;
-    std::string text = years ? std::to_string(years) + " years, " : "";
-    return text + std::to_string(rest / 86400) + " days, " + std::to_string(rest % 86400 / 3600) + " hours, " +
-           std::to_string(rest % 3600 / 60) + " minutes, " + std::to_string(rest % 60) + " seconds";
+// The seconds an age text names: "[Y years, ]D days, H hours, M minutes, S seconds"; -1
+// for any other text.
+int64_t AgeSeconds(const std::string& text) {
+    long long y = 0, d = 0, h = 0, m = 0, s = 0;
+    int used = 0;
+    const bool withYears = std::sscanf(text.c_str(), "%lld years, %lld days, %lld hours, %lld minutes, %lld seconds%n",
+                                       &y, &d, &h, &m, &s, &used) == 5 &&
+                           used == static_cast<int>(text.size());
+    if (!withYears) {
+        y = 0;
+        used = 0;
+        if (std::sscanf(text.c_str(), "%lld days, %lld hours, %lld minutes, %lld seconds%n", &d, &h, &m, &s, &used) !=
+                4 ||
+            used != static_cast<int>(text.size()))
+            return -1;
+    }
+    if (d >= 365 || h >= 24 || m >= 60 || s >= 60) return -1;
+    return y * 31536000 + d * 86400 + h * 3600 + m * 60 + s;
 }
 
 int64_t LocalNowSeconds() {
@@ -310,9 +318,12 @@ TEST_F(SysInfoUnderWine, EveryVersionWineReports) {
                                  "\r\n[3]: KB900002 - Hotfix\r\n[4]: Q246009  - ";
 
     const TCPU cpu = Win32GetCPU();
-    static const char* const words[] = {"Multi", "Solo", "Dual", "Trio", "Quadro", "Penta", "Sexta"};
-    const std::string processorTail = std::string(" on ") + words[cpu.ProcessorCount < 7 ? cpu.ProcessorCount : 0] +
-                                      " " + cpu.Info.Manufacturer + " " + cpu.Info.Name;
+    const std::map<unsigned, std::string> words = {
+        {1, "Solo"},  {2, "Dual"},   {3, "Trio"},   {4, "Quadro"}, {5, "Penta"},  {6, "Sexta"},  {7, "Multi"},
+        {8, "Multi"}, {12, "Multi"}, {16, "Multi"}, {24, "Multi"}, {32, "Multi"}, {64, "Multi"}, {0, "Multi"}};
+    ASSERT_EQ(words.count(cpu.ProcessorCount), 1u) << "no row for " << unsigned(cpu.ProcessorCount);
+    const std::string processorTail =
+        std::string(" on ") + words.at(cpu.ProcessorCount) + " " + cpu.Info.Manufacturer + " " + cpu.Info.Name;
     for (const TVersionRow& row : Rows) {
         const std::string windows = VersionName(row);
         SCOPED_TRACE("Windows " + windows);
@@ -358,12 +369,17 @@ TEST_F(SysInfoUnderWine, EveryVersionWineReports) {
 
         EXPECT_EQ(texts[3], "4|" + hotfixes + "|" + version) << under(3);
 
-        const std::string full = FullDate(install);
-        bool ageMatches = false;
-        for (int64_t now = nowBefore; now <= nowAfter; ++now)
-            ageMatches = ageMatches || texts[4] == full + " " + AgeText(now - installSeconds);
-        EXPECT_TRUE(ageMatches) << under(4) << texts[4];
-        EXPECT_EQ(texts[5], DayMonthYear(install)) << under(5);
+        // The NT value is UTC; the 9x value is local time, shown in UTC.
+        const char* const shown = row.NtKey ? "09/09/2001, 01:46:40" : bias == 0 ? "15/07/2001, 13:45:58" : nullptr;
+        const std::string full = texts[4].substr(0, 20);
+        if (shown) {
+            EXPECT_EQ(full, shown) << under(4);
+        }
+        EXPECT_TRUE(ShowsMoment(full, install)) << under(4) << texts[4];
+        ASSERT_EQ(texts[4].substr(20, 1), " ") << under(4) << texts[4];
+        const int64_t age = AgeSeconds(texts[4].substr(21));
+        EXPECT_TRUE(age >= nowBefore - installSeconds && age <= nowAfter - installSeconds) << under(4) << texts[4];
+        EXPECT_EQ(texts[5], full.substr(0, 10)) << under(5);
         EXPECT_EQ(texts[6], LocaleDate(DATE_LONGDATE, install) + ", " + LocaleTime(install)) << under(6);
         EXPECT_EQ(texts[7], LocaleDate(DATE_SHORTDATE, install) + " " + LocaleTime(install)) << under(7);
     }

@@ -12,6 +12,7 @@ const char* const Hygon = "HygonGenuine";
 // manufacturer}. Within a model the narrower rows stand first; the last row of a
 // model is its default. Numbers in brand texts are the models' own series (Xeon
 // 53xx is Clovertown, Opteron 62xx Interlagos); "*" in a brand text stands for any text.
+// Data, not code: the rows are alike in shape by design.
 const TCodeNameRow CodeNames[] = {
     {Intel, 6, 0x0F, -1, "Xeon* 51", "Woodcrest", nullptr},
     {Intel, 6, 0x0F, -1, "Xeon*E53", "Clovertown", nullptr},

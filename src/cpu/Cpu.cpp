@@ -81,6 +81,7 @@ struct TCacheDescriptor {
     uint16_t KB;
 };
 
+// Leaf-2 descriptor bytes as data: rows alike in shape by design.
 const TCacheDescriptor CacheDescriptors[] = {
     {0x06, TCacheLevel::L1Add, 8},    {0x0A, TCacheLevel::L1Add, 8},          {0x66, TCacheLevel::L1Add, 8},
     {0x08, TCacheLevel::L1Add, 16},   {0x0C, TCacheLevel::L1Add, 16},         {0x60, TCacheLevel::L1Add, 16},

@@ -10,6 +10,8 @@
 #include "cpu/CPUSpeed.h"
 #include "cpu/Cpuid.h"
 
+// The identification as plain fields in the order they are printed; its likeness to the
+// Windows record is one of shape only, they share no logic.
 struct TCPUInfo {
     std::string VendorId;
     std::string Manufacturer;

@@ -40,6 +40,21 @@ struct TNaming {
 
 std::string Decimal(unsigned value) { return std::to_string(value); }
 
+// One die sold twice: with 128 KB of level-2 cache as a Sempron, with more as an Athlon 64.
+void SempronOrAthlon64(TNaming& n, const char* sempronCode, const char* athlonCode) {
+    if (n.L2() == 128)
+        n.Both("Sempron", sempronCode);
+    else
+        n.Both("Athlon 64", athlonCode);
+}
+
+// Banias and Dothan: the full cache makes a Pentium M (7xx), less a Celeron M (3xx).
+void PentiumOrCeleronM(TNaming& n, bool fullCache, TModelNumberRule pentiumRule, TModelNumberRule celeronRule) {
+    n.Name(fullCache ? "Pentium M" : "Celeron M");
+    n.Info.ModelNumber = fullCache ? "7" : "3";
+    n.Rule = fullCache ? pentiumRule : celeronRule;
+}
+
 // Stepping codes of a model: {stepping, code} pairs.
 struct TSteppingCode {
     uint8_t Stepping;
@@ -211,15 +226,7 @@ void IntelFamily6(TNaming& n) {
         break;
     case 9:
         if (n.Stepping() == 5) n.Step("B1");
-        if (l2 == 1024) {
-            n.Name("Pentium M");
-            n.Info.ModelNumber = "7";
-            n.Rule = PentiumMBaniasRule;
-        } else {
-            n.Name("Celeron M");
-            n.Info.ModelNumber = "3";
-            n.Rule = CeleronMBaniasRule;
-        }
+        PentiumOrCeleronM(n, l2 == 1024, PentiumMBaniasRule, CeleronMBaniasRule);
         n.Code(l2 == 0 ? "Shelton" : "Banias");
         if (l2 == 512) n.Info.CodeName += "-512";
         break;
@@ -239,15 +246,7 @@ void IntelFamily6(TNaming& n) {
         break;
     case 13:
         n.Info.Platform = "Centrino (Sonoma)";
-        if (l2 == 2048) {
-            n.Name("Pentium M");
-            n.Info.ModelNumber = "7";
-            n.Rule = PentiumMDothanRule;
-        } else {
-            n.Name("Celeron M");
-            n.Info.ModelNumber = "3";
-            n.Rule = CeleronMDothanRule;
-        }
+        PentiumOrCeleronM(n, l2 == 2048, PentiumMDothanRule, CeleronMDothanRule);
         n.Code(l2 == 1024 ? "Dothan-1024" : "Dothan");
         break;
     case 14:
@@ -610,10 +609,7 @@ bool AmdFamily15Model(TNaming& n, uint8_t nn) {
         return true;
     case 12:
     case 15:
-        if (n.L2() == 128)
-            n.Both("Sempron", "Paris");
-        else
-            n.Both("Athlon 64", "Newcastle");
+        SempronOrAthlon64(n, "Paris", "Newcastle");
         return true;
     case 21:
     case 37:
@@ -623,10 +619,7 @@ bool AmdFamily15Model(TNaming& n, uint8_t nn) {
     case 28:
     case 44:
     case 47:
-        if (n.L2() == 128)
-            n.Both("Sempron", "Palermo");
-        else
-            n.Both("Athlon 64", "Venice");
+        SempronOrAthlon64(n, "Palermo", "Venice");
         return true;
     case 31:
         n.Both("Athlon 64", "Whinchester");

@@ -52,8 +52,11 @@ public:
     // Fixed for the life of the library: which family's keys hold the install date.
     void DetectOSClass() { OSClass = OSClassOf(ReadBasicVersion()); }
 
-    void BuildIdentity() {
-        Version = OwnVersionText(Versions, ModulePath, VersionTextPattern);
+    // From the loaded image, not the file: loading the file as a module while
+    // the loader lock is held could deadlock the host.
+    void BuildIdentity(void* module) {
+        TWin32ImageVersionSource image(module);
+        Version = OwnVersionText(image, ModulePath, VersionTextPattern);
         InfoPage = BuildInfoPage(Version);
     }
     void FreeIdentity() {
@@ -89,13 +92,13 @@ int32_t HandOut(std::string_view text, char* buffer, int32_t size) noexcept {
 
 extern "C" {
 
-int __stdcall DllMain(void*, unsigned long reason, void*) noexcept {
+int __stdcall DllMain(void* module, unsigned long reason, void*) noexcept {
     constexpr unsigned long ProcessDetach = 0, ProcessAttach = 1;
     try {
         if (reason == ProcessAttach) {
             Plugin = std::make_unique<TPluginHandlers>();
             Plugin->DetectOSClass();
-            Plugin->BuildIdentity();
+            Plugin->BuildIdentity(module);
         } else if (reason == ProcessDetach && Plugin) {
             Plugin->FreeIdentity();
             Plugin.reset();

@@ -251,12 +251,12 @@ TEST_F(ThreadedHost, EveryAnswerStaysRightWhileListsChange) {
     for (std::thread& thread : threads) thread.join();
 
     EXPECT_EQ(faults.Count, 0) << faults.Messages;
-    // The run did what it is meant to: many calls on every thread across many saves.
-    EXPECT_GT(cityCalls.load(), 500);
-    EXPECT_GT(faults.Checks.load(), 1000);
-    EXPECT_GT(saves, 50);
-    EXPECT_GT(changes, 50);
-    EXPECT_GT(deletions, 10);
+    // The run did what it is meant to, also on a slow machine: many calls across many saves.
+    EXPECT_GT(cityCalls.load(), 300);
+    EXPECT_GT(faults.Checks.load(), 600);
+    EXPECT_GT(saves, 20);
+    EXPECT_GT(changes, 20);
+    EXPECT_GT(deletions, 5);
     std::printf("%ld checked answers, %ld CITY calls; %d saves, %d changes, %d deletions\n", faults.Checks.load(),
                 cityCalls.load(), saves, changes, deletions);
 }

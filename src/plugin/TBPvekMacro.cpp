@@ -2,6 +2,7 @@
 // and the handlers joined to the platform layer.
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -46,8 +47,11 @@ public:
     std::string Fido(const std::string& address) override { return ExtractFtnAddress(address); }
     std::string VersionText() override { return Version; }
 
-    void BuildIdentity() {
-        Version = OwnVersionText(Versions, ModulePath, VersionTextPattern);
+    // From the loaded image, not the file: loading the file as a module while
+    // the loader lock is held could deadlock the host.
+    void BuildIdentity(void* module) {
+        TWin32ImageVersionSource image(module);
+        Version = OwnVersionText(image, ModulePath, VersionTextPattern);
         InfoPage = BuildInfoPage(Version);
     }
     void FreeIdentity() {
@@ -73,7 +77,53 @@ private:
     const TSysInfoPlatformParts SysInfoParts;
 };
 
+// A host may call from several threads at once. The city index and the platform
+// readings are shared, so one handler runs at a time. The lock is held only while the
+// plug-in's own code runs, never across a call into the host's providers: a host that
+// asks again from inside its provider cannot deadlock itself.
+class TSerialHandlers : public TMacroHandlers {
+public:
+    explicit TSerialHandlers(TMacroHandlers& handlers) : Handlers(handlers) {}
+
+    std::string CurrentDateTime() override {
+        return Serial([&] { return Handlers.CurrentDateTime(); });
+    }
+    std::string Swatch(const std::string& dateTime) override {
+        return Serial([&] { return Handlers.Swatch(dateTime); });
+    }
+    std::string SysInfo(const std::string& pattern) override {
+        return Serial([&] { return Handlers.SysInfo(pattern); });
+    }
+    std::string PVer(const std::string& path, const std::string& pattern) override {
+        return Serial([&] { return Handlers.PVer(path, pattern); });
+    }
+    std::string City(const std::string& address) override {
+        return Serial([&] { return Handlers.City(address); });
+    }
+    std::string Fido(const std::string& address) override {
+        return Serial([&] { return Handlers.Fido(address); });
+    }
+    // Built at load and only read since.
+    std::string VersionText() override { return Handlers.VersionText(); }
+
+private:
+    template <typename THandler>
+    std::string Serial(THandler handler) {
+        // A lock that cannot be had throws, and the call answers "<none>".
+        const std::lock_guard<std::mutex> hold(Lock);
+        return handler();
+    }
+
+    TMacroHandlers& Handlers;
+    // Constant-initialised: ready before any code of the library runs.
+    static std::mutex Lock;
+};
+
+std::mutex TSerialHandlers::Lock;
+
+// Built at load, before the host can call anything, and only read until unload.
 std::unique_ptr<TPluginHandlers> Plugin;
+std::unique_ptr<TSerialHandlers> SerialPlugin;
 
 // Hands a text to the host without allocating, so nothing can throw across the export.
 int32_t HandOut(std::string_view text, char* buffer, int32_t size) noexcept {
@@ -84,13 +134,24 @@ int32_t HandOut(std::string_view text, char* buffer, int32_t size) noexcept {
 
 extern "C" {
 
-int __stdcall DllMain(void*, unsigned long reason, void*) noexcept {
+// Runs under the loader lock: only memory and platform calls that load nothing and wait
+// for no other thread (the module's path, the version query, its own resource).
+int __stdcall DllMain(void* module, unsigned long reason, void* reserved) noexcept {
     constexpr unsigned long ProcessDetach = 0, ProcessAttach = 1;
     try {
         if (reason == ProcessAttach) {
             Plugin = std::make_unique<TPluginHandlers>();
-            Plugin->BuildIdentity();
+            Plugin->BuildIdentity(module);
+            SerialPlugin = std::make_unique<TSerialHandlers>(*Plugin);
         } else if (reason == ProcessDetach && Plugin) {
+            if (reserved) {
+                // The process is ending, and its other threads were stopped wherever
+                // they were, perhaps inside a lookup: nothing is freed that they held.
+                SerialPlugin.release();
+                Plugin.release();
+                return 1;
+            }
+            SerialPlugin.reset();
             Plugin->FreeIdentity();
             Plugin.reset();
         }
@@ -124,8 +185,8 @@ int32_t __stdcall TBP_GetInfo(char* buffer, int32_t size) noexcept {
 
 int32_t __stdcall TBP_ExecMacro(const char* name, int32_t nameLength, ITBPDataProvider* result,
                                 ITBPDataProvider* args) noexcept {
-    if (!Plugin) return MacroUnknown;
-    return ExecMacro(name, nameLength, result, args, *Plugin);
+    if (!SerialPlugin) return MacroUnknown;
+    return ExecMacro(name, nameLength, result, args, *SerialPlugin);
 }
 
 }  // extern "C"

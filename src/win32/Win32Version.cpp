@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -21,15 +23,8 @@ std::string QueryVersionString(std::vector<char>& data, const std::string& key, 
     return std::string(text, n);
 }
 
-}  // namespace
-
-bool TWin32VersionSource::ReadVersionInfo(const std::string& path, TVersionInfo& info) {
-    DWORD ignored = 0;
-    const DWORD size = GetFileVersionInfoSizeA(path.c_str(), &ignored);
-    if (size == 0) return false;
-    std::vector<char> data(size);
-    if (!GetFileVersionInfoA(path.c_str(), 0, size, data.data())) return false;
-
+// Version data as GetFileVersionInfoA hands it out.
+void ParseVersionData(std::vector<char>& data, TVersionInfo& info) {
     void* value = nullptr;
     UINT length = 0;
     if (VerQueryValueA(data.data(), "\\", &value, &length) && value && length >= sizeof(VS_FIXEDFILEINFO)) {
@@ -44,5 +39,38 @@ bool TWin32VersionSource::ReadVersionInfo(const std::string& path, TVersionInfo&
         for (int i = 0; i < VersionValueCount; ++i)
             info.StringValues[i] = QueryVersionString(data, info.TranslationKey, VersionValueNames[i]);
     }
+}
+
+}  // namespace
+
+bool TWin32VersionSource::ReadVersionInfo(const std::string& path, TVersionInfo& info) {
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeA(path.c_str(), &ignored);
+    if (size == 0) return false;
+    std::vector<char> data(size);
+    if (!GetFileVersionInfoA(path.c_str(), 0, size, data.data())) return false;
+    ParseVersionData(data, info);
+    return true;
+}
+
+bool Win32ReadImageVersionInfo(void* module, TVersionInfo& info) {
+    const auto image = static_cast<HMODULE>(module);
+    HRSRC found = FindResourceA(image, MAKEINTRESOURCEA(VS_VERSION_INFO), MAKEINTRESOURCEA(16));
+    if (!found) return false;
+    const DWORD size = SizeofResource(image, found);
+    const HGLOBAL loaded = LoadResource(image, found);
+    const void* block = loaded ? LockResource(loaded) : nullptr;
+    if (!block || size < sizeof(WORD)) return false;
+
+    // The image is read-only, and VerQueryValueA writes the ANSI form of a text into
+    // the room after the block. So a copy laid out as the file reading lays it out:
+    // the block, its "FE2X" mark, and room for a second block's worth of texts.
+    WORD blockLength = 0;
+    std::memcpy(&blockLength, block, sizeof blockLength);
+    const size_t room = std::max<size_t>(size, blockLength);
+    std::vector<char> data(room * 2 + 4, '\0');
+    std::memcpy(data.data(), block, size);
+    std::memcpy(data.data() + blockLength, "FE2X", 4);
+    ParseVersionData(data, info);
     return true;
 }

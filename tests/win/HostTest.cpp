@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -382,11 +383,15 @@ TEST_F(HostExeTest, CallPassesBytesUnchanged) {
 }
 
 TEST_F(HostExeTest, LoadAndUsageErrorsExitWithTwo) {
+    const std::string notDll = BinDir() + "not-a-dll.tbp";
+    std::ofstream(notDll, std::ios::binary) << "plain text, no module";
     struct Case {
         std::vector<std::string> args;
         std::string message;
     } cases[] = {
         {{"info", BinDir() + "no-such-plugin.tbp"}, "cannot find"},
+        // The platform's message about the file names it.
+        {{"info", notDll}, "cannot load " + notDll + ": "},
         {{"call", SystemDll("kernel32.dll"), "X"}, "not a plug-in: missing exports TBP_Initialize, TBP_Finalize"},
         {{"info"}, "usage:"},
         {{"frobnicate", PluginPath()}, "unknown command frobnicate"},
@@ -398,7 +403,14 @@ TEST_F(HostExeTest, LoadAndUsageErrorsExitWithTwo) {
         EXPECT_EQ(r.exitCode, 2u) << c.args[0];
         EXPECT_EQ(r.out, "") << c.args[0];
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("%1"), std::string::npos) << r.err;
     }
+    // Once from the host, once in the platform's message.
+    const std::string err = RunHost({"info", notDll}).err;
+    const size_t first = err.find(notDll);
+    EXPECT_NE(first, std::string::npos) << err;
+    EXPECT_NE(err.find(notDll, first + notDll.size()), std::string::npos) << err;
+    DeleteFileA(notDll.c_str());
 }
 
 TEST_F(HostExeTest, BatchReportsResultsAndProviderCalls) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "support/PluginHarness.h"
+#include "win32/Win32Version.h"
 
 namespace {
 
@@ -75,6 +76,27 @@ TEST(PVerMacro, RelativePathsAreResolvedByThePlatform) {
     SetCurrentDirectoryA(BinDir().c_str());
     EXPECT_EQ(plugin.Macro("PVER", {"ver_two_tables.dll"}), "1.2.3.4");
     SetCurrentDirectoryA(previous);
+}
+
+// The plug-in reads its own version at load from its loaded image, not from its file:
+// both readings agree on every kind of resource, texts past 255 bytes included.
+TEST(ImageVersion, ReadsWhatTheFileReadingReads) {
+    for (const std::string& path :
+         {PluginPath(), Fixture("ver_two_tables.dll"), Fixture("ver_no_translation.dll"),
+          Fixture("ver_absent_values.dll"), Fixture("ver_long_value.dll"), Fixture("ver_none.dll")}) {
+        const HMODULE module = LoadLibraryA(path.c_str());
+        ASSERT_NE(module, nullptr) << path;
+        TVersionInfo fromFile, fromImage;
+        TWin32VersionSource files;
+        const bool fileRead = files.ReadVersionInfo(path, fromFile);
+        EXPECT_EQ(Win32ReadImageVersionInfo(module, fromImage), fileRead) << path;
+        EXPECT_EQ(fromImage.ProductVersionMS, fromFile.ProductVersionMS) << path;
+        EXPECT_EQ(fromImage.ProductVersionLS, fromFile.ProductVersionLS) << path;
+        EXPECT_EQ(fromImage.TranslationKey, fromFile.TranslationKey) << path;
+        for (int i = 0; i < VersionValueCount; ++i)
+            EXPECT_EQ(fromImage.StringValues[i], fromFile.StringValues[i]) << path << " " << VersionValueNames[i];
+        FreeLibrary(module);
+    }
 }
 
 }  // namespace

@@ -7,7 +7,8 @@
 #include "HostProviders.h"
 
 namespace {
-std::string SystemMessage(DWORD code) {
+// The platform's text for an error; where it says "%1" it means the file.
+std::string SystemMessage(DWORD code, const std::string& file) {
     char* text = nullptr;
     DWORD n =
         FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -16,6 +17,8 @@ std::string SystemMessage(DWORD code) {
     if (text) LocalFree(text);
     while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' '))
         message.pop_back();
+    for (size_t at = message.find("%1"); at != std::string::npos; at = message.find("%1", at + file.size()))
+        message.replace(at, 2, file);
     if (message.empty()) message = "system error";
     return message + " (error " + std::to_string(code) + ")";
 }
@@ -49,13 +52,13 @@ std::string NativePath(const std::string& path) {
 bool Plugin::Load(const std::string& path, std::string& error) {
     std::string native = NativePath(path);
     if (GetFileAttributesA(native.c_str()) == INVALID_FILE_ATTRIBUTES) {
-        error = "cannot find " + path + ": " + SystemMessage(GetLastError());
+        error = "cannot find " + path + ": " + SystemMessage(GetLastError(), path);
         return false;
     }
     // Full paths let the library's own dependencies be found beside it.
     HMODULE module = LoadLibraryExA(native.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (!module) {
-        error = "cannot load " + path + ": " + SystemMessage(GetLastError());
+        error = "cannot load " + path + ": " + SystemMessage(GetLastError(), path);
         return false;
     }
     std::string missing;

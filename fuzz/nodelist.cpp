@@ -57,17 +57,26 @@ class TListPlatform : public TFakeProfile<TCityPlatform> {
 public:
     std::vector<std::string> CityLines;
 
-    TFileAccess Access(const std::string&) override { return TFileAccess::Readable; }
-    int32_t FileStamp(const std::string&) override { return 1; }
+    TFileProbe ProbeFile(const std::string&) override {
+        TFileProbe probe;
+        probe.Found = probe.Opens = true;
+        return probe;
+    }
+    TFileTimeReading ReadFileTime(const std::string&) override {
+        TFileTimeReading reading;
+        reading.Found = reading.TimeOk = true;
+        reading.DosTime = 1;
+        return reading;
+    }
     std::vector<std::string> Lines(const std::string& path, const std::string&) override {
         if (path == MainIni) return {std::string("nodes=") + CityFile};
         return path == CityFile ? CityLines : std::vector<std::string>();
     }
-    std::string SortKey(const std::string& text) override {
-        std::string key = text;
-        for (char& c : key)
+    TSortKeyReading ReadSortKey(const std::string& text) override {
+        TSortKeyReading reading{true, text};
+        for (char& c : reading.Key)
             if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-        return key;
+        return reading;
     }
 };
 

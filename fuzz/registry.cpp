@@ -115,6 +115,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         input.ConsumeBool() ? input.PickValueInArray<uint16_t>({0, 6, 9}) : input.ConsumeIntegral<uint16_t>();
     readings.Extended = Reading(input);
     readings.Basic = Reading(input);
+    // The true version of today's NT, or whatever ntdll might say.
+    readings.True.Found = input.ConsumeBool();
+    readings.True.Status = input.ConsumeBool() ? 0 : input.ConsumeIntegral<int32_t>();
+    readings.True.MajorVersion = input.ConsumeIntegralInRange<uint32_t>(5, 11);
+    readings.True.MinorVersion = input.ConsumeIntegralInRange<uint32_t>(0, 4);
+    readings.True.BuildNumber = input.ConsumeIntegral<uint32_t>();
     for (int32_t* metric : {&readings.TabletPC, &readings.MediaCenter, &readings.Starter, &readings.ServerR2})
         *metric = input.ConsumeIntegralInRange<int32_t>(-1, 1);
     // Eight of the classes and the unknown one.

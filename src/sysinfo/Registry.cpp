@@ -31,3 +31,10 @@ bool ReadRegText(TRegistryView& registry, const std::string& path, const std::st
 bool RegKeyOpens(TRegistryView& registry, const std::string& path) {
     return registry.OpenLocalMachine(path) != nullptr;
 }
+
+std::unique_ptr<TRegKey> OpenInViews(bool wow64, const std::function<TRegOpenReading(TRegView)>& open) {
+    if (!wow64) return open(TRegView::Process).Key;
+    TRegOpenReading machine = open(TRegView::Machine64);
+    if (machine.Key || machine.Status != RegStatusNotFound) return std::move(machine.Key);
+    return open(TRegView::Wow32).Key;
+}

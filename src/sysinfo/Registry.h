@@ -2,6 +2,7 @@
 // information sources need it: open, list subkeys, read one value with its type.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,3 +54,21 @@ bool ReadRegText(TRegistryView& registry, const std::string& path, const std::st
 
 // True when path opens for reading.
 bool RegKeyOpens(TRegistryView& registry, const std::string& path);
+
+// The registry views a key under HKEY_LOCAL_MACHINE can be opened in: the process's own,
+// or under WOW64 the machine's 64-bit view or the 32-bit one.
+enum class TRegView : uint8_t { Process, Machine64, Wow32 };
+
+// One attempt to open a key in one view: the key, or the platform's status.
+struct TRegOpenReading {
+    std::unique_ptr<TRegKey> Key;
+    uint32_t Status = 0;
+};
+
+// The platform's status of a key that does not exist in the view asked.
+constexpr uint32_t RegStatusNotFound = 2;
+
+// A 32-bit process on 64-bit Windows is shown the 32-bit view, while the machine keeps
+// its hotfixes and install data in its own: under WOW64 the 64-bit view comes first and
+// a key missing there (not one refused) is looked for in the 32-bit view.
+std::unique_ptr<TRegKey> OpenInViews(bool wow64, const std::function<TRegOpenReading(TRegView)>& open);

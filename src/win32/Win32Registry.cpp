@@ -101,19 +101,21 @@ private:
 
 }  // namespace
 
+static_assert(ERROR_FILE_NOT_FOUND == RegStatusNotFound, "the core's missing-key status");
+
 std::unique_ptr<TRegKey> TWin32RegistryView::OpenLocalMachine(const std::string& path) {
     static const bool wow64 = RunsUnderWow64();
     const char* const name = path.c_str() + (!path.empty() && path[0] == '\\' ? 1 : 0);
-    // Under WOW64 the machine's own view first; a key missing there is looked
-    // for in the 32-bit view, key by key.
-    if (wow64) {
+    return OpenInViews(wow64, [name](TRegView view) {
+        const REGSAM sam = view == TRegView::Machine64 ? KEY_WOW64_64KEY
+                           : view == TRegView::Wow32   ? KEY_WOW64_32KEY
+                                                       : 0;
+        TRegOpenReading reading;
         LONG status;
-        if (HKEY key = OpenForReading(HKEY_LOCAL_MACHINE, name, KEY_WOW64_64KEY, status))
-            return std::make_unique<TWin32RegKey>(key, KEY_WOW64_64KEY);
-        if (status != ERROR_FILE_NOT_FOUND) return nullptr;
-        HKEY key = OpenForReading(HKEY_LOCAL_MACHINE, name, KEY_WOW64_32KEY);
-        return key ? std::make_unique<TWin32RegKey>(key, KEY_WOW64_32KEY) : nullptr;
-    }
-    HKEY key = OpenForReading(HKEY_LOCAL_MACHINE, name, 0);
-    return key ? std::make_unique<TWin32RegKey>(key, 0) : nullptr;
+        if (HKEY key = OpenForReading(HKEY_LOCAL_MACHINE, name, sam, status))
+            reading.Key = std::make_unique<TWin32RegKey>(key, sam);
+        else
+            reading.Status = static_cast<uint32_t>(status);
+        return reading;
+    });
 }

@@ -1,12 +1,15 @@
 #include "cpu/CodeNames.h"
 
+#include "cpu/Cpuid.h"
+
 namespace {
 
-const char* const Intel = "GenuineIntel";
-const char* const Amd = "AuthenticAMD";
-const char* const Centaur = "CentaurHauls";
-const char* const Shanghai = "  Shanghai  ";
-const char* const Hygon = "HygonGenuine";
+// Short names for the rows below.
+const char* const Intel = IntelVendor;
+const char* const Amd = AmdVendor;
+const char* const Centaur = CentaurVendor;
+const char* const Shanghai = ZhaoxinVendor;
+const char* const Hygon = HygonVendor;
 
 // {vendor, effective family, effective model, stepping, brand text, code name,
 // manufacturer}. Within a model the narrower rows stand first; the last row of a

@@ -1,12 +1,11 @@
 #include "cpu/CpuNaming.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "cpu/BrandName.h"
 #include "cpu/CodeNames.h"
-
-const char* const IntelVendor = "GenuineIntel";
-const char* const AmdVendor = "AuthenticAMD";
 
 namespace {
 
@@ -39,6 +38,13 @@ struct TNaming {
 };
 
 std::string Decimal(unsigned value) { return std::to_string(value); }
+
+// The name of an Intel family-6 model the tree does not know.
+std::string IntelFamily6Fallback(const TCPUInfo& info) {
+    char name[40];
+    std::snprintf(name, sizeof name, "P%d (Model %d)", info.Family, info.Model);
+    return name;
+}
 
 // One die sold twice: with 128 KB of level-2 cache as a Sempron, with more as an Athlon 64.
 void SempronOrAthlon64(TNaming& n, const char* sempronCode, const char* athlonCode) {
@@ -256,12 +262,9 @@ void IntelFamily6(TNaming& n) {
         n.Info.ModelNumber = "T" + Decimal(n.Info.CoreCount * 1000u);
         n.Code(l2 == 1024 ? "Yonah-1M" : "Yonah");
         break;
-    default: {  // 2, and 15 or more
-        char name[40];
-        std::snprintf(name, sizeof name, "P%d (Model %d)", n.Info.Family, n.Info.Model);
-        n.Name(name);
+    default:  // 2, and 15 or more
+        n.Name(IntelFamily6Fallback(n.Info));
         break;
-    }
     }
 }
 
@@ -840,17 +843,15 @@ struct TVendorBranch {
 
 const TVendorBranch VendorBranches[] = {
     {IntelVendor, NameIntel},   {"CyrixInstead", NameCyrix},     {AmdVendor, NameAmd},
-    {"UMC UMC UMC ", NameUmc},  {"NexGenDriven", NameNexGen},    {"CentaurHauls", NameCentaur},
+    {"UMC UMC UMC ", NameUmc},  {"NexGenDriven", NameNexGen},    {CentaurVendor, NameCentaur},
     {"RiseRiseRise", NameRise}, {"GenuineTMx86", NameTransmeta}, {"Geode by NSC", NameNsc},
-    {"SiS SiS SiS ", NameSis},  {"HygonGenuine", NameHygon},     {"  Shanghai  ", NameZhaoxin},
+    {"SiS SiS SiS ", NameSis},  {HygonVendor, NameHygon},        {ZhaoxinVendor, NameZhaoxin},
 };
 
 // The names the tree leaves when no row of it knows the processor.
 bool HasFallbackName(const TCPUInfo& info, const std::string& generic) {
-    char intelFamily6[40];
-    std::snprintf(intelFamily6, sizeof intelFamily6, "P%d (Model %d)", info.Family, info.Model);
     return info.Name == generic || info.Name == "x86 / " + generic ||
-           (info.VendorId == IntelVendor && info.Name == intelFamily6);
+           (info.VendorId == IntelVendor && info.Name == IntelFamily6Fallback(info));
 }
 
 // A processor after the tree: the name its brand string spells, the code name of its die.
@@ -868,10 +869,9 @@ void NameAfterTheTree(TCPUInfo& info, const TNamingFacts& facts) {
 void NameProcessor(TCPUInfo& info, int8_t& rule, const TNamingFacts& facts) {
     TNaming naming{info, rule, facts};
     const std::string generic = info.Name;
-    const TVendorBranch* branch = nullptr;
-    for (const TVendorBranch& b : VendorBranches)
-        if (info.VendorId == b.Vendor && !branch) branch = &b;
-    if (branch) {
+    const auto branch = std::find_if(std::begin(VendorBranches), std::end(VendorBranches),
+                                     [&info](const TVendorBranch& b) { return info.VendorId == b.Vendor; });
+    if (branch != std::end(VendorBranches)) {
         branch->Branch(naming);
     } else {
         info.Manufacturer = "[Unknown]";

@@ -14,11 +14,6 @@ struct TNamingFacts {
     bool MobileAMD = false;
 };
 
-// Vendor texts of the branches, in the order they are tried. The rarer vendors are
-// compared with the texts their parts really report.
-extern const char* const IntelVendor;
-extern const char* const AmdVendor;
-
 // Runs the branch of the vendor in info.VendorId, or names an unknown vendor; a
 // processor that no branch names gets the name of its brand string and the code name
 // of its die.

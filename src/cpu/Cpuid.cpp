@@ -23,7 +23,7 @@ std::string CpuidVendor(const TCpuidSnapshot& snapshot) {
 
 TCpuidRegs CpuidLeaf(const TCpuidSnapshot& snapshot, uint32_t leaf) {
     if (const TCpuidRegs* regs = Held(snapshot, leaf)) return *regs;
-    if (CpuidVendor(snapshot) != "GenuineIntel") return {};
+    if (CpuidVendor(snapshot) != IntelVendor) return {};
     const TCpuidRegs* leaf0 = Held(snapshot, 0);
     const uint32_t maxBasic = leaf0 ? leaf0->Eax : 0;
     bool inRange;

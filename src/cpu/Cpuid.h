@@ -25,5 +25,12 @@ struct TCpuidSnapshot {
 // beyond their basic or extended range, other vendors answer zeros.
 TCpuidRegs CpuidLeaf(const TCpuidSnapshot& snapshot, uint32_t leaf);
 
+// Vendor texts of leaf 0 that the naming and the code-name table know.
+inline constexpr char IntelVendor[] = "GenuineIntel";
+inline constexpr char AmdVendor[] = "AuthenticAMD";
+inline constexpr char CentaurVendor[] = "CentaurHauls";
+inline constexpr char HygonVendor[] = "HygonGenuine";
+inline constexpr char ZhaoxinVendor[] = "  Shanghai  ";
+
 // The 12 vendor characters of leaf 0 (EBX, EDX, ECX).
 std::string CpuidVendor(const TCpuidSnapshot& snapshot);

@@ -16,6 +16,11 @@ std::string Win32OwnModulePath() {
     return std::string(buffer.data(), n);
 }
 
+void* SystemExport(const char* library, const char* name) {
+    const HMODULE module = GetModuleHandleA(library);
+    return module ? reinterpret_cast<void*>(GetProcAddress(module, name)) : nullptr;
+}
+
 bool IsHostBufferWritable(void* buffer, size_t size) noexcept {
     const DWORD writable = PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
     auto* at = static_cast<char*>(buffer);

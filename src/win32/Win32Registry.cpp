@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "win32/Win32Module.h"
+
 namespace {
 
 // Read access, then the narrower rights an administrator may have left to
@@ -27,10 +29,7 @@ HKEY OpenForReading(HKEY parent, const char* path, REGSAM view) {
 // machine's keys; the machine keeps its hotfixes and install data in its own.
 bool RunsUnderWow64() {
     typedef BOOL(WINAPI * TIsWow64Process)(HANDLE, BOOL*);
-    HMODULE kernel = GetModuleHandleA("kernel32.dll");
-    const auto isWow64 =
-        kernel ? reinterpret_cast<TIsWow64Process>(reinterpret_cast<void*>(GetProcAddress(kernel, "IsWow64Process")))
-               : nullptr;
+    const auto isWow64 = SystemFunction<TIsWow64Process>("kernel32.dll", "IsWow64Process");
     BOOL wow64 = FALSE;
     return isWow64 && isWow64(GetCurrentProcess(), &wow64) && wow64;
 }

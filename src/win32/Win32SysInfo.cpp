@@ -5,6 +5,7 @@
 #include "win32/Win32Clock.h"
 #include "win32/Win32Cpu.h"
 #include "win32/Win32Locale.h"
+#include "win32/Win32Module.h"
 
 namespace {
 
@@ -27,13 +28,6 @@ TSystemInfoReading Take(const SYSTEM_INFO& info) {
     r.ProcessorLevel = info.wProcessorLevel;
     r.ProcessorRevision = info.wProcessorRevision;
     return r;
-}
-
-// A function of a system library that older Windows lacks; null there.
-template <typename Function>
-Function SystemFunction(const char* library, const char* name) {
-    HMODULE module = GetModuleHandleA(library);
-    return module ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
 }
 
 TTrueVersionReading ReadTrueVersion() {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FuzzCheck.h"
+#include "common/Tools.h"
 #include "NodeList.h"
 #include "fido/City.h"
 #include "support/FakeProfile.h"
@@ -73,10 +74,8 @@ public:
         return path == CityFile ? CityLines : std::vector<std::string>();
     }
     TSortKeyReading ReadSortKey(const std::string& text) override {
-        TSortKeyReading reading{true, text};
-        for (char& c : reading.Key)
-            if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-        return reading;
+        // A case-blind key, as the locale's would be for ASCII.
+        return TSortKeyReading{true, AsciiUpper(text)};
     }
 };
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "FuzzCheck.h"
+#include "common/Tools.h"
 #include "sysinfo/Citrix.h"
 #include "sysinfo/HotFix.h"
 #include "sysinfo/InsDate.h"
@@ -99,12 +100,8 @@ public:
     std::string LongTime(const TSystemTime&) override { return "long time"; }
 };
 
-std::string SortKey(const std::string& text) {
-    std::string key = text;
-    for (char& c : key)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return key;
-}
+// A case-blind key, as the locale's would be for ASCII.
+std::string SortKey(const std::string& text) { return AsciiUpper(text); }
 
 }  // namespace
 

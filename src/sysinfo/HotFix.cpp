@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "common/Tools.h"
+#include "sysinfo/Servicing.h"
 
 const char* const HotFixRoots[3] = {"\\SOFTWARE\\Microsoft\\Updates",
                                     "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Setup\\Updates",
@@ -47,6 +48,18 @@ public:
 
     std::vector<THotFixEntry> Entries;
 
+    void Add(const std::string& keyName, std::string description) {
+        std::string name = AsciiUpper(TrimBlanks(keyName));
+        auto found = ByName.emplace(SortKey(name), Entries.size());
+        if (found.second) {
+            Entries.push_back({std::move(name), std::move(description)});
+            return;
+        }
+        // The first non-empty description found wins.
+        THotFixEntry& entry = Entries[found.first->second];
+        if (entry.Description.empty()) entry.Description = std::move(description);
+    }
+
 private:
     const TSortKey& SortKey;
     std::unordered_map<std::string, size_t> ByName;  // sort key of the name -> entry
@@ -59,18 +72,6 @@ private:
         }
         return {};
     }
-
-    void Add(const std::string& keyName, std::string description) {
-        std::string name = AsciiUpper(TrimBlanks(keyName));
-        auto found = ByName.emplace(SortKey(name), Entries.size());
-        if (found.second) {
-            Entries.push_back({std::move(name), std::move(description)});
-            return;
-        }
-        // The first non-empty description found wins.
-        THotFixEntry& entry = Entries[found.first->second];
-        if (entry.Description.empty()) entry.Description = std::move(description);
-    }
 };
 
 std::string Padded(const std::string& text, size_t width) {
@@ -79,10 +80,14 @@ std::string Padded(const std::string& text, size_t width) {
 
 }  // namespace
 
-std::vector<THotFixEntry> CollectHotFixes(TRegistryView& registry, const TSortKey& sortKey) {
+std::vector<THotFixEntry> CollectHotFixes(TRegistryView& registry, const TSortKey& sortKey,
+                                          TServicingFiles* servicing) {
     TCollector collector(sortKey);
     for (const char* root : HotFixRoots)
         if (std::unique_ptr<TRegKey> key = registry.OpenLocalMachine(root)) collector.ScanHotFixKey(*key, 1);
+    if (servicing)
+        for (THotFixEntry& update : CollectServicingUpdates(registry, *servicing))
+            collector.Add(update.Name, std::move(update.Description));
     std::vector<THotFixEntry>& entries = collector.Entries;
     std::vector<std::pair<std::string, size_t>> keys;
     keys.reserve(entries.size());
@@ -110,6 +115,6 @@ THotFix FormatHotFixes(const std::vector<THotFixEntry>& entries) {
     return fix;
 }
 
-THotFix GetHotFixes(TRegistryView& registry, const TSortKey& sortKey) {
-    return FormatHotFixes(CollectHotFixes(registry, sortKey));
+THotFix GetHotFixes(TRegistryView& registry, const TSortKey& sortKey, TServicingFiles* servicing) {
+    return FormatHotFixes(CollectHotFixes(registry, sortKey, servicing));
 }

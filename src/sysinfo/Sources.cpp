@@ -21,7 +21,10 @@ TUptime TPlatformSysInfoSources::GetUptime(bool isNT) { return UptimeOf(isNT, Pa
 
 THotFix TPlatformSysInfoSources::GetHotFixes() {
     TSysInfoPlatform& platform = Parts.Platform;
-    return ::GetHotFixes(Parts.Registry, [&platform](const std::string& text) { return platform.SortKey(text); });
+    // The store holds the updates from NT 6.0 on, by the true version.
+    TServicingFiles* servicing = KeepsServicingStore(platform.ReadWinVer()) ? &platform : nullptr;
+    return ::GetHotFixes(
+        Parts.Registry, [&platform](const std::string& text) { return platform.SortKey(text); }, servicing);
 }
 
 std::optional<TDateTime> TPlatformSysInfoSources::InstallDate() {

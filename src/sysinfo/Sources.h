@@ -8,12 +8,14 @@
 #include "datetime/Clock.h"
 #include "sysinfo/InsDate.h"
 #include "sysinfo/Registry.h"
+#include "sysinfo/Servicing.h"
 #include "sysinfo/SysInfo.h"
 #include "sysinfo/SystemInfo.h"
 #include "version/PVer.h"
 
-// The readings that are neither registry, clock nor version resource.
-class TSysInfoPlatform {
+// The readings that are neither registry, clock nor version resource; the
+// servicing store's files among them.
+class TSysInfoPlatform : public TServicingFiles {
 public:
     virtual ~TSysInfoPlatform() = default;
     virtual TSystemInfoReadings ReadSystemInfo() = 0;

@@ -280,13 +280,7 @@ void IdentifyNt(const TWinVerReadings& r, TRegistryView& registry, TWinVer& v) {
     // The true numbers where ntdll tells them; service pack, product type and
     // suite stay those of the version query.
     const TVersionReading& b = r.Basic;
-    const bool rtl = r.True.Found && r.True.Status == 0;
-    TVersionReading numbers = b;
-    if (rtl) {
-        numbers.MajorVersion = r.True.MajorVersion;
-        numbers.MinorVersion = r.True.MinorVersion;
-        numbers.BuildNumber = r.True.BuildNumber;
-    }
+    const TVersionReading numbers = TrueNtNumbers(r);
     const bool extended = r.Extended.Ok;
     const TNtContext c{r,
                        numbers.MajorVersion,
@@ -376,6 +370,16 @@ const char* CeCodeName(uint32_t major, uint32_t minor) {
 }
 
 }  // namespace
+
+TVersionReading TrueNtNumbers(const TWinVerReadings& r) {
+    TVersionReading numbers = r.Basic;
+    if (r.True.Found && r.True.Status == 0) {
+        numbers.MajorVersion = r.True.MajorVersion;
+        numbers.MinorVersion = r.True.MinorVersion;
+        numbers.BuildNumber = r.True.BuildNumber;
+    }
+    return numbers;
+}
 
 std::string ServicePackText(const TVersionReading& reading) {
     return reading.ServicePackField.substr(0, reading.ServicePackField.find('\0'));

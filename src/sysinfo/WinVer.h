@@ -54,6 +54,10 @@ struct TWinVer {
 // Registry texts that name today's editions and feature updates are read up to this length.
 constexpr size_t EditionTextLimit = 64;
 
+// The basic record with the true numbers where ntdll tells them: major, minor and
+// build of RtlGetVersion, everything else as the version query gave it.
+TVersionReading TrueNtNumbers(const TWinVerReadings& r);
+
 // The service-pack field up to its first zero byte.
 std::string ServicePackText(const TVersionReading& reading);
 

@@ -18,6 +18,9 @@ public:
     TCPUPlatform ReadCpuPlatform(const TSystemInfoReading& system) override;
     TUptimeReading ReadUptime() override;
     TSortKeyReading ReadSortKey(const std::string& text) override;
+    // The servicing store's files (Win32Servicing.cpp).
+    TWindowsFolderReading ReadSystemWindowsFolder() override;
+    TFileHeadReading ReadFileHead(const std::string& path, size_t maxBytes) override;
 };
 
 class TWin32DateFormats : public TDateFormats {

@@ -7,6 +7,7 @@
 
 #include "cpu/Cpu.h"
 #include "support/FakeRegistry.h"
+#include "support/FakeServicingFiles.h"
 #include "support/FaultPlan.h"
 #include "sysinfo/Sources.h"
 
@@ -54,6 +55,17 @@ public:
         if (::Fails(Faults, "SortKey", text)) return TSortKeyReading();
         ++SortKeys;
         return TSortKeyReading{true, AsciiUpper(text)};
+    }
+
+    // The servicing store's files, failing by the same plan.
+    TFakeServicingFiles Servicing;
+    TWindowsFolderReading ReadSystemWindowsFolder() override {
+        Servicing.Faults = Faults;
+        return Servicing.ReadSystemWindowsFolder();
+    }
+    TFileHeadReading ReadFileHead(const std::string& path, size_t maxBytes) override {
+        Servicing.Faults = Faults;
+        return Servicing.ReadFileHead(path, maxBytes);
     }
 };
 

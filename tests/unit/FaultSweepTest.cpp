@@ -287,7 +287,9 @@ TEST(FaultSweep, SysInfoProcessor) {
 TEST(FaultSweep, SysInfoHotFixes) {
     const std::string listed = "1|[1]: KB1 - Fix", none = "0|";
     SweepSysInfo("#hfc|#hfl", listed,
-                 {{"RegOpen \\SOFTWARE\\Microsoft\\Updates", none},
+                 {// XP either way: the servicing store is not read.
+                  {"ReadWinVer", listed},
+                  {"RegOpen \\SOFTWARE\\Microsoft\\Updates", none},
                   {"RegSubkeys Updates", none},
                   {"RegOpen Updates\\KB1", none},
                   // A hotfix key has no subkeys anyway.
@@ -300,6 +302,62 @@ TEST(FaultSweep, SysInfoHotFixes) {
                   // Roots that are not there fail alike.
                   {"RegOpen \\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Setup\\Updates", listed},
                   {"RegOpen \\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\HotFix", listed}});
+}
+
+// Windows 10, told 6.2 by the version query: the servicing store adds a rollup and an
+// update to the classic root's KB1.
+TEST(FaultSweep, SysInfoServicingStore) {
+    const std::string packages = "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Component Based Servicing\\Packages";
+    const std::string rollup = "Package_for_RollupFix~31bf3856ad364e35~amd64~~19041.5247.1.7";
+    const std::string update = "Package_for_KB3~31bf3856ad364e35~amd64~~10.0.1.0";
+    const std::string folder = "C:\\WINDOWS\\servicing\\Packages\\";
+    const std::string all = "3|[1]: KB1 - Fix\r\n[2]: KB2 - Security Update\r\n[3]: KB3 - Hotfix";
+    const std::string classic = "1|[1]: KB1 - Fix";
+    const std::string store = "2|[1]: KB2 - Security Update\r\n[2]: KB3 - Hotfix";
+    const std::string noRollup = "2|[1]: KB1 - Fix\r\n[2]: KB3 - Hotfix";
+    const std::string byName = "2|[1]: KB1 - Fix\r\n[2]: KB3 - Update";
+    const std::string noUpdate = "2|[1]: KB1 - Fix\r\n[2]: KB2 - Security Update";
+    SweepSysInfo(
+        "#hfc|#hfl", all,
+        {// Not known to be NT 6: the classic roots alone.
+         {"ReadWinVer", classic},
+         {"RegOpen \\SOFTWARE\\Microsoft\\Updates", store},
+         {"RegSubkeys Updates", store},
+         {"RegOpen Updates\\KB1", store},
+         {"RegSubkeys KB1", all},
+         {"RegValue KB1\\", "3|[1]: KB1 - \r\n[2]: KB2 - Security Update\r\n[3]: KB3 - Hotfix"},
+         {"RegOpen \\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Setup\\Updates", all},
+         {"RegOpen \\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\HotFix", all},
+         {"RegOpen " + packages, classic},
+         {"RegSubkeys Packages", classic},
+         {"RegOpen Packages\\" + rollup, noRollup},
+         {"RegValue " + rollup + "\\CurrentState", noRollup},
+         // No Windows folder: no manifest; the rollup's name has no number, the update's has.
+         {"WindowsFolder", byName},
+         {"ReadFile " + folder + rollup + ".mum", noRollup},
+         {"RegOpen Packages\\" + update, noUpdate},
+         {"RegValue " + update + "\\CurrentState", noUpdate},
+         // The manifest unread: the name tells the number.
+         {"ReadFile " + folder + update + ".mum",
+          "3|[1]: KB1 - Fix\r\n[2]: KB2 - Security Update\r\n[3]: KB3 - Update"},
+         // Distinct names: a failed name key merges nothing.
+         {"SortKey KB1", all},
+         {"SortKey KB2", all},
+         {"SortKey KB3", all},
+         // A failed line key sorts that line last.
+         {"SortKey KB1=Fix", "3|[1]: KB2 - Security Update\r\n[2]: KB3 - Hotfix\r\n[3]: KB1 - Fix"},
+         {"SortKey KB2=Security Update", "3|[1]: KB1 - Fix\r\n[2]: KB3 - Hotfix\r\n[3]: KB2 - Security Update"},
+         {"SortKey KB3=Hotfix", all}},
+        [&](TSysInfoRig& rig) {
+            TWinVerReadings& r = rig.Platform.Readings;
+            r.Basic = r.Extended = Version(2, 6, 2, 9200, "");
+            r.True = TTrueVersionReading{true, 0, 10, 0, 19045};
+            rig.Registry.Key(packages + "\\" + rollup).DWord("CurrentState", 0x70);
+            rig.Registry.Key(packages + "\\" + update).DWord("CurrentState", 0x80);
+            rig.Platform.Servicing.Write(folder + rollup + ".mum",
+                                         "<package identifier=\"KB2\" releaseType=\"Security Update\">");
+            rig.Platform.Servicing.Write(folder + update + ".mum", "<package identifier='KB3' releaseType='Hotfix'/>");
+        });
 }
 
 TEST(FaultSweep, SysInfoInstallDate) {

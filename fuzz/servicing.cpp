@@ -56,8 +56,7 @@ std::string Piece(FuzzedDataProvider& input) {
 std::string Text(FuzzedDataProvider& input, size_t pieces) {
     std::string text;
     const size_t count = input.ConsumeIntegralInRange<size_t>(0, pieces);
-    for (size_t i = 0; i < count; ++i)
-        text += input.ConsumeBool() ? Piece(input) : input.ConsumeRandomLengthString(24);
+    for (size_t i = 0; i < count; ++i) text += input.ConsumeBool() ? Piece(input) : input.ConsumeRandomLengthString(24);
     return text;
 }
 

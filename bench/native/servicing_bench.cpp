@@ -58,8 +58,8 @@ void Unnamed(TStore& s) {
             s.Add("Package_for_RollupFix_" + std::to_string(k) + Tail, PackageInstalled,
                   "identifier=\"" + kb + "\" releaseType=\"Update\"");
         } else {
-            s.Add("Microsoft-Windows-Feature-" + std::to_string(k) + "-Package" + Tail,
-                  k % 2 ? PackageInstalled : 0x40, "releaseType=\"Feature Pack\"");
+            s.Add("Microsoft-Windows-Feature-" + std::to_string(k) + "-Package" + Tail, k % 2 ? PackageInstalled : 0x40,
+                  "releaseType=\"Feature Pack\"");
         }
     }
 }
@@ -96,14 +96,16 @@ int main(int argc, char** argv) {
         TStore s;
         fill(s);
         size_t keys = 0, updates = 0;
-        const double bare = Best(rounds, [&] { return BareEnumeration(s.Registry); }, keys);
+        const double bare = Best(
+            rounds, [&] { return BareEnumeration(s.Registry); }, keys);
         s.Files.Reads.clear();
-        const double walk =
-            Best(rounds, [&] { return CollectServicingUpdates(s.Registry, s.Files).size(); }, updates);
+        const double walk = Best(
+            rounds, [&] { return CollectServicingUpdates(s.Registry, s.Files).size(); }, updates);
         const size_t reads = s.Files.Reads.size() / rounds;
-        std::printf("%-8s keys %zu, installed %zu, updates %zu, manifests read %zu: bare %.2f ms, walk %.2f ms, "
-                    "ratio %.2f\n",
-                    name, s.Registry.Key(Packages).Children.size(), keys, updates, reads, bare, walk, walk / bare);
+        std::printf(
+            "%-8s keys %zu, installed %zu, updates %zu, manifests read %zu: bare %.2f ms, walk %.2f ms, "
+            "ratio %.2f\n",
+            name, s.Registry.Key(Packages).Children.size(), keys, updates, reads, bare, walk, walk / bare);
         if (updates != 300 || walk > 2 * bare) ++failures;
     }
     return failures ? 1 : 0;

@@ -17,8 +17,7 @@ class TServicingLayout {
 public:
     static constexpr const char* PackagesKey =
         "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Component Based Servicing\\Packages";
-    static constexpr const char* DotNetKey =
-        "SOFTWARE\\Microsoft\\Updates\\Microsoft .NET Framework 4.8\\KB4486153";
+    static constexpr const char* DotNetKey = "SOFTWARE\\Microsoft\\Updates\\Microsoft .NET Framework 4.8\\KB4486153";
 
     TServicingLayout(REGSAM packagesView, REGSAM updatesView) : Packages(packagesView), Updates(updatesView) {}
     ~TServicingLayout() { Remove(); }
@@ -49,8 +48,8 @@ public:
         ok &= Package("Package_1_for_KB4474419" + tail + "6.1.3.2", 0x70,
                       "identifier=\"KB4474419\" releaseType=\"Security Update\"");
         ok &= Package("Package_2_for_KB4474419" + tail + "6.1.3.2", 0x70, nullptr);
-        ok &= Package("Package_for_KB4474419" + tail + "6.1.3.2", 0x70,
-                      "identifier=\"KB4474419\" releaseType=\"Other\"");
+        ok &=
+            Package("Package_for_KB4474419" + tail + "6.1.3.2", 0x70, "identifier=\"KB4474419\" releaseType=\"Other\"");
         Updates.SetText(HKEY_LOCAL_MACHINE, DotNetKey, "Description", "Update for .NET Framework 4.8");
         return ok;
     }
@@ -85,8 +84,8 @@ private:
         if (file == INVALID_HANDLE_VALUE) return false;
         Files.push_back(path);
         DWORD written = 0;
-        const bool ok = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
-                        written == text.size();
+        const bool ok =
+            WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) && written == text.size();
         CloseHandle(file);
         return ok;
     }

@@ -14,8 +14,7 @@ namespace {
 
 using TLines = std::vector<std::string>;
 
-const char* const Packages =
-    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Component Based Servicing\\Packages";
+const char* const Packages = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Component Based Servicing\\Packages";
 const char* const Folder = "C:\\WINDOWS\\servicing\\Packages\\";
 
 // A manifest as the servicing stack writes them: BOM, declaration, identity, package.
@@ -27,8 +26,9 @@ std::string Manifest(const std::string& packageAttributes, const std::string& na
            "\" version=\"26100.9457.1.0\" processorArchitecture=\"amd64\" language=\"neutral\" "
            "buildType=\"release\" publicKeyToken=\"31bf3856ad364e35\" />\r\n"
            "  <package " +
-           packageAttributes + ">\r\n    <parent buildCompare=\"EQ\" integrate=\"separate\" disposition=\"detect\"/>\r\n"
-                               "  </package>\r\n</assembly>\r\n";
+           packageAttributes +
+           ">\r\n    <parent buildCompare=\"EQ\" integrate=\"separate\" disposition=\"detect\"/>\r\n"
+           "  </package>\r\n</assembly>\r\n";
 }
 
 struct TManifestCase {
@@ -44,8 +44,7 @@ TEST(Servicing, ManifestsFirstPackageElement) {
         {"a monthly rollup of 2026",
          Manifest("identifier=\"KB5129195\" releaseType=\"Security Update\" restart=\"possible\""), true, "KB5129195",
          "Security Update"},
-        {"single quotes, spaces around =", Manifest("releaseType = 'Hotfix' identifier= 'KB1'"), true, "KB1",
-         "Hotfix"},
+        {"single quotes, spaces around =", Manifest("releaseType = 'Hotfix' identifier= 'KB1'"), true, "KB1", "Hotfix"},
         {"no release type", Manifest("identifier=\"KB2\""), true, "KB2", ""},
         {"no identifier: a language pack", Manifest("releaseType=\"Language Pack\""), true, "", "Language Pack"},
         {"no attributes", "<package>", true, "", ""},
@@ -55,8 +54,8 @@ TEST(Servicing, ManifestsFirstPackageElement) {
          "Feature & \"Pack\"  x &bogus;"},
         {"another element of that stem first", "<packageExtended identifier='KB6'/><package identifier='KB7'>", true,
          "KB7", ""},
-        {"a package element in a comment", "<!-- <package identifier='KB8'> --><package identifier='KB9'>", true,
-         "KB9", ""},
+        {"a package element in a comment", "<!-- <package identifier='KB8'> --><package identifier='KB9'>", true, "KB9",
+         ""},
         {"only the first package element", "<package identifier='KB10'/><package identifier='KB11'/>", true, "KB10",
          ""},
         {"no package element", "<?xml version='1.0'?><assembly><assemblyIdentity name='p'/></assembly>", false, "", ""},
@@ -81,9 +80,15 @@ TEST(Servicing, ManifestsFirstPackageElement) {
 }
 
 TEST(Servicing, UpdateNumbersFromIdentifiersAndNames) {
-    const std::pair<const char*, const char*> identifiers[] = {
-        {"KB5034441", "KB5034441"}, {"kb1", "KB1"}, {" Kb123456789\t", "KB123456789"}, {"KB1234567890", ""},
-        {"KB", ""},       {"KB12a", ""},         {"Q123456", ""},    {"KB 5", ""},     {"", ""}};
+    const std::pair<const char*, const char*> identifiers[] = {{"KB5034441", "KB5034441"},
+                                                               {"kb1", "KB1"},
+                                                               {" Kb123456789\t", "KB123456789"},
+                                                               {"KB1234567890", ""},
+                                                               {"KB", ""},
+                                                               {"KB12a", ""},
+                                                               {"Q123456", ""},
+                                                               {"KB 5", ""},
+                                                               {"", ""}};
     for (const auto& [identifier, number] : identifiers) EXPECT_EQ(UpdateNumber(identifier), number) << identifier;
 
     const std::pair<const char*, const char*> names[] = {
@@ -117,7 +122,8 @@ TEST(Servicing, ManifestPathsAndFolder) {
     EXPECT_EQ(ManifestPath(Folder, ""), "");
     EXPECT_EQ(ManifestPath("", "P"), "");
     EXPECT_EQ(ManifestPath(Folder, "P\x7F\xE9"), std::string(Folder) + "P\x7F\xE9.mum");
-    for (const char c : std::string("\\/:*?\"<>|\x01\x1F\t", 12)) EXPECT_EQ(ManifestPath(Folder, std::string("P") + c), "") << int(c);
+    for (const char c : std::string("\\/:*?\"<>|\x01\x1F\t", 12))
+        EXPECT_EQ(ManifestPath(Folder, std::string("P") + c), "") << int(c);
     EXPECT_EQ(ManifestPath(Folder, std::string("P\0", 2)), "");
 }
 
@@ -157,7 +163,8 @@ struct TStore {
     }
     TLines Updates() {
         TLines lines;
-        for (const THotFixEntry& e : CollectServicingUpdates(Registry, Files)) lines.push_back(e.Name + "=" + e.Description);
+        for (const THotFixEntry& e : CollectServicingUpdates(Registry, Files))
+            lines.push_back(e.Name + "=" + e.Description);
         return lines;
     }
 };
@@ -267,8 +274,8 @@ TEST(Servicing, OneManifestPerUpdateOfAWindows7Machine) {
     s.Package(OldRollup, PackageInstalled);
     s.WriteManifest(OldRollup, "identifier='KB4474419' releaseType='Rollup'");
     const int opensBefore = s.Registry.Opens;
-    EXPECT_EQ(s.Updates(), (TLines{"KB4474419=Update", "KB4474419=Security Update", "KB4474419=Rollup",
-                                   "KB4474419=Rollup"}));
+    EXPECT_EQ(s.Updates(),
+              (TLines{"KB4474419=Update", "KB4474419=Security Update", "KB4474419=Rollup", "KB4474419=Rollup"}));
     EXPECT_EQ(s.Files.Reads, (TLines{std::string(Folder) + "Package_2" + stem + ".mum",
                                      std::string(Folder) + "Package_3" + stem + ".mum",
                                      std::string(Folder) + Rollup + ".mum", std::string(Folder) + OldRollup + ".mum"}));
@@ -283,8 +290,7 @@ TEST(Servicing, ManifestsAreReadUpTo64KB) {
     s.Files.Write(std::string(Folder) + near + ".mum",
                   std::string(65536 - 30, ' ') + "<package identifier='KB11'>" + std::string(10 << 20, 'x'));
     s.Package(far, PackageInstalled);
-    s.Files.Write(std::string(Folder) + far + ".mum",
-                  std::string(65536 - 26, ' ') + "<package identifier='KB22'>");
+    s.Files.Write(std::string(Folder) + far + ".mum", std::string(65536 - 26, ' ') + "<package identifier='KB22'>");
     s.Package(rollup, PackageInstalled);
     s.Files.Write(std::string(Folder) + rollup + ".mum", std::string(70000, '<'));
     EXPECT_EQ(s.Updates(), (TLines{"KB11=", "KB2=Update"}));
@@ -326,8 +332,9 @@ TEST(Servicing, MergedWithTheClassicRootsAndSorted) {
     s.WriteManifest(Rollup, "identifier='KB5129195' releaseType='Security Update'");
     const THotFix fixes = GetHotFixes(s.Registry, sortKey, &s.Files);
     EXPECT_EQ(fixes.Count, 3);
-    EXPECT_EQ(fixes.List,
-              "[1]: KB4486153 - Update for .NET\r\n[2]: KB5049622 - Security Update\r\n[3]: KB5129195 - Security Update");
+    EXPECT_EQ(
+        fixes.List,
+        "[1]: KB4486153 - Update for .NET\r\n[2]: KB5049622 - Security Update\r\n[3]: KB5129195 - Security Update");
     // Without the store's files the classic roots alone.
     EXPECT_EQ(GetHotFixes(s.Registry, sortKey).List, "[1]: KB4486153 - Update for .NET\r\n[2]: KB5049622 - ");
 }

@@ -70,10 +70,11 @@ TEST_F(ServicingUnderWine, OlderWindowsKeepTheClassicRootsOnly) {
 TEST_F(ServicingUnderWine, EverythingWrittenIsRemoved) {
     char windows[MAX_PATH] = {};
     ASSERT_NE(GetSystemWindowsDirectoryA(windows, MAX_PATH), 0u);
-    const std::string manifest = std::string(windows) +
-                                 "\\servicing\\Packages\\Package_for_RollupFix~31bf3856ad364e35~amd64~~19041.5247.1.7.mum";
-    const std::string key = std::string(TServicingLayout::PackagesKey) +
-                            "\\Package_for_RollupFix~31bf3856ad364e35~amd64~~19041.5247.1.7";
+    const std::string manifest =
+        std::string(windows) +
+        "\\servicing\\Packages\\Package_for_RollupFix~31bf3856ad364e35~amd64~~19041.5247.1.7.mum";
+    const std::string key =
+        std::string(TServicingLayout::PackagesKey) + "\\Package_for_RollupFix~31bf3856ad364e35~amd64~~19041.5247.1.7";
     ASSERT_TRUE(Exists(manifest));
     ASSERT_TRUE(KeyExists(key));
     ASSERT_TRUE(KeyExists(TServicingLayout::DotNetKey));

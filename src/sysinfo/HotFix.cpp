@@ -48,18 +48,6 @@ public:
 
     std::vector<THotFixEntry> Entries;
 
-    void Add(const std::string& keyName, std::string description) {
-        std::string name = AsciiUpper(TrimBlanks(keyName));
-        auto found = ByName.emplace(SortKey(name), Entries.size());
-        if (found.second) {
-            Entries.push_back({std::move(name), std::move(description)});
-            return;
-        }
-        // The first non-empty description found wins.
-        THotFixEntry& entry = Entries[found.first->second];
-        if (entry.Description.empty()) entry.Description = std::move(description);
-    }
-
 private:
     const TSortKey& SortKey;
     std::unordered_map<std::string, size_t> ByName;  // sort key of the name -> entry
@@ -71,6 +59,19 @@ private:
             if (RegText(key.ReadValue(name), text) && !text.empty()) return TrimBlanks(text);
         }
         return {};
+    }
+
+public:
+    void Add(const std::string& keyName, std::string description) {
+        std::string name = AsciiUpper(TrimBlanks(keyName));
+        auto found = ByName.emplace(SortKey(name), Entries.size());
+        if (found.second) {
+            Entries.push_back({std::move(name), std::move(description)});
+            return;
+        }
+        // The first non-empty description found wins.
+        THotFixEntry& entry = Entries[found.first->second];
+        if (entry.Description.empty()) entry.Description = std::move(description);
     }
 };
 

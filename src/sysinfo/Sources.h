@@ -6,14 +6,16 @@
 
 #include "common/Tools.h"
 #include "datetime/Clock.h"
+#include "sysinfo/Hardware.h"
 #include "sysinfo/InsDate.h"
 #include "sysinfo/Registry.h"
 #include "sysinfo/SysInfo.h"
 #include "sysinfo/SystemInfo.h"
 #include "version/PVer.h"
 
-// The readings that are neither registry, clock nor version resource.
-class TSysInfoPlatform {
+// The readings that are neither registry, clock nor version resource; those of memory,
+// display and disks are declared with their decisions.
+class TSysInfoPlatform : public THardwarePlatform {
 public:
     virtual ~TSysInfoPlatform() = default;
     virtual TSystemInfoReadings ReadSystemInfo() = 0;
@@ -54,6 +56,9 @@ public:
     std::string InstallDateText(char selector) override;
     std::string InstallAgeText() override;
     std::string OwnVersionText(const std::string& pattern) override;
+    TMemory GetMemory() override;
+    TGraphics GetGraphics() override;
+    TDisks GetDisks() override;
 
 private:
     std::optional<TDateTime> InstallDate();

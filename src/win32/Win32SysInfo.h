@@ -18,6 +18,17 @@ public:
     TCPUPlatform ReadCpuPlatform(const TSystemInfoReading& system) override;
     TUptimeReading ReadUptime() override;
     TSortKeyReading ReadSortKey(const std::string& text) override;
+
+    // Memory, display and disks (Win32Hardware.cpp).
+    TInstalledMemoryReading ReadInstalledMemory() override;
+    TMemoryStatusReading ReadMemoryStatusEx() override;
+    TMemoryStatusReading ReadMemoryStatus() override;
+    TDisplayDevicesReading ReadDisplayDevices() override;
+    TDisplayModeReading ReadDisplayMode(const std::string& device) override;
+    int32_t ReadMonitorCount() override;
+    TDriveListReading ReadDriveList() override;
+    uint32_t ReadDriveType(const std::string& root) override;
+    TDiskSpaceReading ReadDiskSpace(const std::string& root) override;
 };
 
 class TWin32DateFormats : public TDateFormats {

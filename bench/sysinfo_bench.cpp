@@ -2,7 +2,8 @@
 //   sysinfo_bench
 // 1. "#hfc #hfl" on a registry holding 2,000 hotfix entries across the three
 //    roots, next to a bare depth-first enumeration of the same keys and values.
-// 2. SYSINFO without processor tokens, with no hotfix entries of our own.
+// 2. SYSINFO without processor tokens, with no hotfix entries of our own; the memory,
+//    graphics and disk groups each alone.
 // 3. A 1 MB pattern holding 100,000 tokens, next to one pass over it.
 // The entries are written to this prefix's registry and removed at the end.
 #include <windows.h>
@@ -110,6 +111,9 @@ int main() {
     std::printf("SYSINFO, no processor tokens, no hotfix entries of ours (median of 201):\n");
     std::printf("  default pattern:                 %8.3f ms  \"%s\"\n", plainDefault * 1e3, sysinfo("").c_str());
     std::printf("  Windows, uptime, #hfc, #siv:     %8.3f ms\n", plainAll * 1e3);
+    for (const char* group : {"#mt #ma #ml", "#gn #gr #gf #gc", "#dt #df"})
+        std::printf("  %-16s                 %8.3f ms  \"%s\"\n", group, Median(201, [&] { sysinfo(group); }) * 1e3,
+                    sysinfo(group).c_str());
 
     WriteEntries();
     const std::string listed = sysinfo("#hfc");

@@ -49,8 +49,11 @@ public:
     std::string InstallDateText(char) override { return ++Calls[4], Text(); }
     std::string InstallAgeText() override { return ++Calls[5], Text(); }
     std::string OwnVersionText(const std::string&) override { return ++Calls[6], Text(); }
+    TMemory GetMemory() override { return ++Calls[7], TMemory{Text(), Text(), Text()}; }
+    TGraphics GetGraphics() override { return ++Calls[8], TGraphics{Text(), Text(), Text(), Text()}; }
+    TDisks GetDisks() override { return ++Calls[9], TDisks{Text(), Text()}; }
 
-    int Calls[7] = {};
+    int Calls[10] = {};
 
 private:
     // Values often hold tokens, so that later tokens are searched in inserted text.
@@ -79,6 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!pattern.empty() && pattern.find("#w") == std::string::npos) {
         if (pattern.find("#c") == std::string::npos) FUZZ_CHECK(sources.Calls[2] == 0);
         if (pattern.find("#hf") == std::string::npos) FUZZ_CHECK(sources.Calls[3] == 0);
+        if (pattern.find("#m") == std::string::npos) FUZZ_CHECK(sources.Calls[7] == 0);
+        if (pattern.find("#g") == std::string::npos) FUZZ_CHECK(sources.Calls[8] == 0);
+        if (pattern.find("#d") == std::string::npos) FUZZ_CHECK(sources.Calls[9] == 0);
     }
 
     std::string values[SysInfoTokenCount];

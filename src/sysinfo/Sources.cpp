@@ -44,3 +44,9 @@ std::string TPlatformSysInfoSources::InstallAgeText() {
 std::string TPlatformSysInfoSources::OwnVersionText(const std::string& pattern) {
     return ::OwnVersionText(Parts.Versions, Parts.ModulePath, pattern);
 }
+
+TMemory TPlatformSysInfoSources::GetMemory() { return ReadMemory(Parts.Platform); }
+
+TGraphics TPlatformSysInfoSources::GetGraphics() { return ReadGraphics(Parts.Platform); }
+
+TDisks TPlatformSysInfoSources::GetDisks() { return ReadDisks(Parts.Platform); }

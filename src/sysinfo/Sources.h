@@ -6,6 +6,7 @@
 
 #include "common/Tools.h"
 #include "datetime/Clock.h"
+#include "sysinfo/Hardware.h"
 #include "sysinfo/InsDate.h"
 #include "sysinfo/Registry.h"
 #include "sysinfo/Servicing.h"
@@ -14,8 +15,9 @@
 #include "version/PVer.h"
 
 // The readings that are neither registry, clock nor version resource; the
-// servicing store's files among them.
-class TSysInfoPlatform : public TServicingFiles {
+// servicing store's files and those of memory, display and disks are declared
+// with their decisions.
+class TSysInfoPlatform : public TServicingFiles, public THardwarePlatform {
 public:
     virtual ~TSysInfoPlatform() = default;
     virtual TSystemInfoReadings ReadSystemInfo() = 0;
@@ -56,6 +58,9 @@ public:
     std::string InstallDateText(char selector) override;
     std::string InstallAgeText() override;
     std::string OwnVersionText(const std::string& pattern) override;
+    TMemory GetMemory() override;
+    TGraphics GetGraphics() override;
+    TDisks GetDisks() override;
 
 private:
     std::optional<TDateTime> InstallDate();

@@ -23,6 +23,11 @@ constexpr int CpuCount = SysInfoTokenIndex("#cn"), CpuCountWord = SysInfoTokenIn
 constexpr int HotFixCount = SysInfoTokenIndex("#hfc"), HotFixList = SysInfoTokenIndex("#hfl");
 constexpr int InstallDate = SysInfoTokenIndex("#id"), OwnVersion = SysInfoTokenIndex("#siv"),
               InstallAge = SysInfoTokenIndex("#lt");
+constexpr int MemoryInstalled = SysInfoTokenIndex("#mt"), MemoryAvailable = SysInfoTokenIndex("#ma"),
+              MemoryLoad = SysInfoTokenIndex("#ml");
+constexpr int GraphicsAdapter = SysInfoTokenIndex("#gn"), GraphicsMode = SysInfoTokenIndex("#gr"),
+              GraphicsRefresh = SysInfoTokenIndex("#gf"), GraphicsMonitors = SysInfoTokenIndex("#gc");
+constexpr int DisksTotal = SysInfoTokenIndex("#dt"), DisksFree = SysInfoTokenIndex("#df");
 constexpr int TokenCount = SysInfoTokenCount;
 
 const char* const* const Tokens = SysInfoTokens;
@@ -61,6 +66,24 @@ void FillCpu(const TCPU& c, std::string* values) {
     values[CpuSpeed] = c.Speed.SpeedText;
     values[CpuBrand] = c.Info.BrandString;
     values[CpuModelNumber] = c.Info.ModelNumber;
+}
+
+void FillMemory(const TMemory& m, std::string* values) {
+    values[MemoryInstalled] = m.Installed;
+    values[MemoryAvailable] = m.Available;
+    values[MemoryLoad] = m.Load;
+}
+
+void FillGraphics(const TGraphics& g, std::string* values) {
+    values[GraphicsAdapter] = g.Adapter;
+    values[GraphicsMode] = g.Mode;
+    values[GraphicsRefresh] = g.Refresh;
+    values[GraphicsMonitors] = g.Monitors;
+}
+
+void FillDisks(const TDisks& d, std::string* values) {
+    values[DisksTotal] = d.Total;
+    values[DisksFree] = d.Free;
 }
 
 // The character after the first "#id" chooses the format and is taken out of
@@ -168,6 +191,9 @@ std::string ExpandSysInfo(const std::string& pattern, TSysInfoSources& sources) 
     if (Has(text, "#id")) values[InstallDate] = sources.InstallDateText(TakeInstallDateSelector(text));
     if (Has(text, "#siv")) values[OwnVersion] = sources.OwnVersionText(SysInfoVersionPattern);
     if (Has(text, "#lt")) values[InstallAge] = sources.InstallAgeText();
+    if (Has(text, "#m")) FillMemory(sources.GetMemory(), values);
+    if (Has(text, "#g")) FillGraphics(sources.GetGraphics(), values);
+    if (Has(text, "#d")) FillDisks(sources.GetDisks(), values);
 
     ReplaceTokens(text, values);
     return text;

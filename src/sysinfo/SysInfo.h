@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "cpu/Cpu.h"
+#include "sysinfo/Hardware.h"
 #include "sysinfo/HotFix.h"
 #include "sysinfo/UpTime.h"
 #include "sysinfo/WinVer.h"
@@ -27,6 +28,10 @@ public:
     virtual std::string InstallDateText(char selector) = 0;
     virtual std::string InstallAgeText() = 0;
     virtual std::string OwnVersionText(const std::string& pattern) = 0;
+    // Memory, graphics and disks: each reads its own group of sources.
+    virtual TMemory GetMemory() = 0;
+    virtual TGraphics GetGraphics() = 0;
+    virtual TDisks GetDisks() = 0;
 };
 
 // "Solo" to "Multi"; a count of 0 (a multiple of 256 processors) is "Multi" too.
@@ -36,10 +41,13 @@ std::string ProcessorCountWord(uint8_t count);
 // inserted value is not searched again for the same token.
 void ReplaceEvery(std::string& text, const char* token, const std::string& value);
 
-// The tokens, in substitution order: the one table of them.
-inline constexpr const char* SysInfoTokens[] = {"#wn",  "#wai", "#wma", "#wmi", "#wbd", "#was", "#wcn", "#ud", "#uh",
-                                                "#um",  "#us",  "#cn",  "#cjn", "#cpm", "#cpn", "#ccd", "#cs", "#cin",
-                                                "#hfc", "#hfl", "#id",  "#wsi", "#cfs", "#siv", "#lt"};
+// The tokens, in substitution order: the one table of them. Tokens are only ever added
+// at the end, so that a value brings in what it always did.
+inline constexpr const char* SysInfoTokens[] = {"#wn", "#wai", "#wma", "#wmi", "#wbd", "#was", "#wcn", "#ud", "#uh",
+                                                "#um", "#us", "#cn", "#cjn", "#cpm", "#cpn", "#ccd", "#cs", "#cin",
+                                                "#hfc", "#hfl", "#id", "#wsi", "#cfs", "#siv", "#lt",
+                                                // Memory, graphics, disks.
+                                                "#mt", "#ma", "#ml", "#gn", "#gr", "#gf", "#gc", "#dt", "#df"};
 constexpr int SysInfoTokenCount = static_cast<int>(std::size(SysInfoTokens));
 
 // A token's place in the table; naming one that is not there fails to compile where a

@@ -21,6 +21,17 @@ public:
     // The servicing store's files (Win32Servicing.cpp).
     TWindowsFolderReading ReadSystemWindowsFolder() override;
     TFileHeadReading ReadFileHead(const std::string& path, size_t maxBytes) override;
+
+    // Memory, display and disks (Win32Hardware.cpp).
+    TInstalledMemoryReading ReadInstalledMemory() override;
+    TMemoryStatusReading ReadMemoryStatusEx() override;
+    TMemoryStatusReading ReadMemoryStatus() override;
+    TDisplayDevicesReading ReadDisplayDevices() override;
+    TDisplayModeReading ReadDisplayMode(const std::string& device) override;
+    int32_t ReadMonitorCount() override;
+    TDriveListReading ReadDriveList() override;
+    uint32_t ReadDriveType(const std::string& root) override;
+    TDiskSpaceReading ReadDiskSpace(const std::string& root) override;
 };
 
 class TWin32DateFormats : public TDateFormats {

@@ -2,6 +2,7 @@
 // formats and sort keys, version resources and the processor's readings. A call that a
 // fault plan fails answers as the platform does when that call fails.
 #pragma once
+#include <map>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,69 @@ public:
     TFileHeadReading ReadFileHead(const std::string& path, size_t maxBytes) override {
         Servicing.Faults = Faults;
         return Servicing.ReadFileHead(path, maxBytes);
+    }
+
+    // Memory, display and disks. A missing function stays missing under a fault.
+    TInstalledMemoryReading Installed;
+    TMemoryStatusReading StatusEx, Status;
+    TDisplayDevicesReading Devices;
+    // By device name ("" the current display device); a device not listed has no mode.
+    std::map<std::string, TDisplayModeReading> Modes;
+    int32_t Monitors = 0;
+    TDriveListReading Drives;
+    std::map<std::string, uint32_t> DriveTypes;
+    std::map<std::string, TDiskSpaceReading> Space;
+    // Hardware readings asked for, as "Kind argument", whether or not a plan counts them.
+    std::vector<std::string> HardwareAsked;
+
+    TInstalledMemoryReading ReadInstalledMemory() override {
+        HardwareAsked.push_back("InstalledMemory");
+        TInstalledMemoryReading r = Installed;
+        if (::Fails(Faults, "InstalledMemory")) r.Ok = false, r.Kilobytes = 0;
+        return r;
+    }
+    TMemoryStatusReading ReadMemoryStatusEx() override {
+        HardwareAsked.push_back("MemoryStatusEx");
+        return ::Fails(Faults, "MemoryStatusEx") ? TMemoryStatusReading{StatusEx.Found} : StatusEx;
+    }
+    // GlobalMemoryStatus cannot fail; a fault leaves its record unfilled.
+    TMemoryStatusReading ReadMemoryStatus() override {
+        HardwareAsked.push_back("MemoryStatus");
+        return ::Fails(Faults, "MemoryStatus") ? TMemoryStatusReading{true, true} : Status;
+    }
+    // The first device cannot be read: none is listed.
+    TDisplayDevicesReading ReadDisplayDevices() override {
+        HardwareAsked.push_back("DisplayDevices");
+        return ::Fails(Faults, "DisplayDevices") ? TDisplayDevicesReading{Devices.Found, {}} : Devices;
+    }
+    TDisplayModeReading ReadDisplayMode(const std::string& device) override {
+        HardwareAsked.push_back("DisplayMode " + device);
+        const auto found = Modes.find(device);
+        if (::Fails(Faults, "DisplayMode", device) || found == Modes.end()) return TDisplayModeReading();
+        return found->second;
+    }
+    // The metric cannot fail; a fault answers as a Windows that does not know it.
+    int32_t ReadMonitorCount() override {
+        HardwareAsked.push_back("MonitorCount");
+        return ::Fails(Faults, "MonitorCount") ? 0 : Monitors;
+    }
+    TDriveListReading ReadDriveList() override {
+        HardwareAsked.push_back("DriveList");
+        return ::Fails(Faults, "DriveList") ? TDriveListReading() : Drives;
+    }
+    // A root not listed, or a failed call: DRIVE_NO_ROOT_DIR.
+    uint32_t ReadDriveType(const std::string& root) override {
+        HardwareAsked.push_back("DriveType " + root);
+        const auto found = DriveTypes.find(root);
+        return ::Fails(Faults, "DriveType", root) || found == DriveTypes.end() ? 1 : found->second;
+    }
+    TDiskSpaceReading ReadDiskSpace(const std::string& root) override {
+        HardwareAsked.push_back("DiskSpace " + root);
+        const bool fails = ::Fails(Faults, "DiskSpace", root);
+        const auto found = Space.find(root);
+        // A root without a record answers as an unreadable drive.
+        if (found == Space.end()) return TDiskSpaceReading{true};
+        return fails ? TDiskSpaceReading{found->second.Found} : found->second;
     }
 };
 

@@ -387,6 +387,69 @@ TEST(FaultSweep, SysInfoOwnVersion) {
                  {{"ReadVersionInfo C:\\Mail\\TBPvekMacro.tbp", "0.0.0.0 (Morvil/QTZ)"}});
 }
 
+// Memory, display and disks of a machine with 16 GB, one adapter on two monitors, and two
+// fixed drives beside a floppy and a CD.
+void ThisMachine(TSysInfoRig& rig) {
+    using namespace std::string_literals;
+    constexpr uint64_t TB = uint64_t(1) << 40, GB = uint64_t(1) << 30;
+    TFakeSysInfoPlatform& p = rig.Platform;
+    p.Installed = {true, true, 16777216};
+    p.StatusEx = {true, true, 17045651456, 536870912, 97};
+    p.Status = {true, true, 2147483647, 2147483647, 8};
+    p.Devices = {true, {{"\\\\.\\DISPLAY1", "Radeon RX 7600 ", 5}}};
+    // The current display device is the primary one.
+    p.Modes["\\\\.\\DISPLAY1"] = p.Modes[""] = {true, 2560, 1440, 144};
+    p.Monitors = 2;
+    p.Drives = {true, "A:\\\0C:\\\0D:\\\0E:\\\0"s};
+    p.DriveTypes = {{"A:\\", 2}, {"C:\\", 3}, {"D:\\", 3}, {"E:\\", 5}};
+    p.Space = {{"C:\\", {true, true, TB, 512 * GB}}, {"D:\\", {true, true, TB, TB}}};
+}
+
+TEST(FaultSweep, SysInfoMemory) {
+    // Installed memory unreadable: the total of the extended status; the extended status
+    // failing: the plain status, which tells a 32-bit program at most 2 GB.
+    SweepSysInfo("#mt|#ma|#ml", "16 GB|512 MB|97",
+                 {{"InstalledMemory", "15.9 GB|512 MB|97"}, {"MemoryStatusEx", "16 GB|2 GB|8"}}, ThisMachine);
+    // Windows 2000: no installed memory; a fault cannot make a missing function fail.
+    SweepSysInfo("#mt|#ma|#ml", "15.9 GB|512 MB|97",
+                 {{"InstalledMemory", "15.9 GB|512 MB|97"}, {"MemoryStatusEx", "2 GB|2 GB|8"}}, [](TSysInfoRig& rig) {
+                     ThisMachine(rig);
+                     rig.Platform.Installed = TInstalledMemoryReading();
+                 });
+    // NT 4: only the plain status, whose unfilled record tells nothing.
+    SweepSysInfo("#mt|#ma|#ml", "64 MB|32 MB|50",
+                 {{"InstalledMemory", "64 MB|32 MB|50"}, {"MemoryStatusEx", "64 MB|32 MB|50"}, {"MemoryStatus", "||"}},
+                 [](TSysInfoRig& rig) {
+                     ThisMachine(rig);
+                     rig.Platform.Installed = TInstalledMemoryReading();
+                     rig.Platform.StatusEx = TMemoryStatusReading();
+                     rig.Platform.Status = {true, true, 67108864, 33554432, 50};
+                 });
+}
+
+TEST(FaultSweep, SysInfoGraphics) {
+    SweepSysInfo("#gn|#gr|#gf|#gc", "Radeon RX 7600|2560x1440|144|2",
+                 {// No adapter listed: the mode of the current display device.
+                  {"DisplayDevices", "|2560x1440|144|2"},
+                  {"DisplayMode \\\\.\\DISPLAY1", "Radeon RX 7600|||2"},
+                  {"MonitorCount", "Radeon RX 7600|2560x1440|144|"}},
+                 ThisMachine);
+}
+
+TEST(FaultSweep, SysInfoDisks) {
+    const std::string both = "2 TB|1.5 TB", onlyD = "1 TB|1 TB", onlyC = "1 TB|512 GB";
+    SweepSysInfo("#dt|#df", both,
+                 {{"DriveList", "|"},
+                  // A type that cannot be read is no fixed drive.
+                  {"DriveType A:\\", both},
+                  {"DriveType C:\\", onlyD},
+                  {"DiskSpace C:\\", onlyD},
+                  {"DriveType D:\\", onlyC},
+                  {"DiskSpace D:\\", onlyC},
+                  {"DriveType E:\\", both}},
+                 ThisMachine);
+}
+
 TEST(FaultSweep, PVer) {
     Sweep(
         "PVER",

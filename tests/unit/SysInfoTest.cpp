@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "sysinfo/SysInfo.h"
 
@@ -54,6 +57,18 @@ public:
     std::string OwnVersionText(const std::string& pattern) override {
         ++VersionCalls;
         return pattern == SysInfoVersionPattern ? "0.6.5.12 (Morvil/QTZ)" : "wrong pattern";
+    }
+
+    TMemory Memory{"16 GB", "9.5 GB", "41"};
+    TGraphics Graphics{"Adapter", "2560x1440", "144", "2"};
+    TDisks Disks{"1.8 TB", "512 GB"};
+    int MemoryCalls = 0, GraphicsCalls = 0, DiskCalls = 0;
+    TMemory GetMemory() override { return ++MemoryCalls, Memory; }
+    TGraphics GetGraphics() override { return ++GraphicsCalls, Graphics; }
+    TDisks GetDisks() override { return ++DiskCalls, Disks; }
+    // Calls of the memory, graphics and disk sources, in this order.
+    std::string HardwareCalls() const {
+        return std::to_string(MemoryCalls) + std::to_string(GraphicsCalls) + std::to_string(DiskCalls);
     }
 
     // Calls per source in the order win, up, cpu, hf, id, lt, siv.
@@ -239,6 +254,104 @@ TEST(SysInfo, AnyBytesAnyLength) {
         const std::string calls = sources.Calls();
         EXPECT_EQ(calls.find_first_not_of("01"), std::string::npos) << pattern;
     }
+}
+
+// The 25 tokens as they always were, then the nine of memory, graphics and disks.
+TEST(SysInfoTokens, OldTokensKeepTheirPlacesAndNoTokenBeginsAnother) {
+    const std::vector<std::string> expected = {"#wn",  "#wai", "#wma", "#wmi", "#wbd", "#was", "#wcn", "#ud", "#uh",
+                                               "#um",  "#us",  "#cn",  "#cjn", "#cpm", "#cpn", "#ccd", "#cs", "#cin",
+                                               "#hfc", "#hfl", "#id",  "#wsi", "#cfs", "#siv", "#lt",  "#mt", "#ma",
+                                               "#ml",  "#gn",  "#gr",  "#gf",  "#gc",  "#dt",  "#df"};
+    ASSERT_EQ(SysInfoTokenCount, 34);
+    for (int i = 0; i < SysInfoTokenCount; ++i) EXPECT_EQ(SysInfoTokens[i], expected[i]) << i;
+    for (int i = 0; i < SysInfoTokenCount; ++i)
+        for (int j = 0; j < SysInfoTokenCount; ++j)
+            if (i != j) {
+                EXPECT_NE(std::string(SysInfoTokens[j]).rfind(SysInfoTokens[i], 0), 0u)
+                    << SysInfoTokens[i] << " begins " << SysInfoTokens[j];
+            }
+    // No trigger of one group stands inside a token of another.
+    const std::vector<std::pair<std::string, std::string>> triggers = {
+        {"#w", "w"},   {"#u", "u"},  {"#c", "c"}, {"#hf", "h"}, {"#id", "i"},
+        {"#siv", "s"}, {"#lt", "l"}, {"#m", "m"}, {"#g", "g"},  {"#d", "d"}};
+    for (const char* token : SysInfoTokens)
+        for (const auto& [trigger, group] : triggers)
+            if (token[1] != group[0]) {
+                EXPECT_EQ(std::string(token).find(trigger), std::string::npos) << trigger << " in " << token;
+            }
+}
+
+TEST(SysInfo, EveryTokenOfTheThirtyFour) {
+    TCountingSources sources;
+    const std::string pattern =
+        "#wn|#wai|#wma|#wmi|#wbd|#was|#wcn|#ud|#uh|#um|#us|#cn|#cjn|#cpm|#cpn|#ccd|#cs|#cin|#hfc|#hfl|#id #wsi|#cfs|"
+        "#siv|#lt|#mt|#ma|#ml|#gn|#gr|#gf|#gc|#dt|#df";
+    EXPECT_EQ(ExpandSysInfo(pattern, sources),
+              "XP|Professional|5|1|2600|Service Pack 2|Springboard|3|4|5|6|1|Solo|Maker|Chip|Core|1000 MHz|Brand|2|"
+              "[1]: KB1 - a\r\n[2]: KB2 - b|<f> Pro|X1|0.6.5.12 (Morvil/QTZ)|AGE|16 GB|9.5 GB|41|Adapter|2560x1440|"
+              "144|2|1.8 TB|512 GB");
+    EXPECT_EQ(sources.Calls(), "1111111");
+    EXPECT_EQ(sources.HardwareCalls(), "111");
+}
+
+TEST(SysInfo, MemoryGraphicsAndDisksRunOnlyForTheirTriggersAndAtMostOnce) {
+    struct Row {
+        std::string Pattern, Expected, Calls, HardwareCalls;
+    } rows[] = {
+        {"plain text", "plain text", "0000000", "000"},
+        {"#mt #ma #ml #mt", "16 GB 9.5 GB 41 16 GB", "0000000", "100"},
+        {"#m", "#m", "0000000", "100"},
+        {"#mx #M", "#mx #M", "0000000", "100"},
+        {"#gn at #gr #gfHz on #gc", "Adapter at 2560x1440 144Hz on 2", "0000000", "010"},
+        {"#g", "#g", "0000000", "010"},
+        {"#df free of #dt", "512 GB free of 1.8 TB", "0000000", "001"},
+        {"#d", "#d", "0000000", "001"},
+        {"#MT #GN #DT # m # g # d", "#MT #GN #DT # m # g # d", "0000000", "000"},
+        // Old patterns read none of the new sources.
+        {"#wn #wai #wma #wmi #wbd #was #wcn #wsi", "XP Professional 5 1 2600 Service Pack 2 Springboard Pro", "1000000",
+         "000"},
+        {"#ud #uh #um #us #cn #cjn #cpm #cpn #ccd #cs #cin #cfs", "3 4 5 6 1 Solo Maker Chip Core 1000 MHz Brand X1",
+         "1110000", "000"},
+        {"#hfc #siv #lt", "2 0.6.5.12 (Morvil/QTZ) AGE", "0001011", "000"},
+        {"#ido", "<o>", "0000100", "000"},
+        {"", "Windows XP Professional/5.1 build 2600 Service Pack 2 (3 days 4:5:6) on Solo Maker Chip", "1110000",
+         "000"},
+        // The install date's selector takes the "#": "mt" is left, and memory is not read.
+        {"#id#mt", "<#>mt", "0000100", "000"},
+        {"#id #mt", "<f> 16 GB", "0000100", "100"},
+        {"#mt#gr#df", "16 GB2560x1440512 GB", "0000000", "111"},
+    };
+    for (const Row& row : rows) {
+        TCountingSources sources;
+        EXPECT_EQ(ExpandSysInfo(row.Pattern, sources), row.Expected) << row.Pattern;
+        EXPECT_EQ(sources.Calls(), row.Calls) << row.Pattern;
+        EXPECT_EQ(sources.HardwareCalls(), row.HardwareCalls) << row.Pattern;
+    }
+}
+
+TEST(SysInfo, EmptyHardwareValuesAndTextTheyBringIn) {
+    TCountingSources sources;
+    sources.Memory = TMemory();
+    sources.Graphics = TGraphics{"", "1024x768", "", ""};
+    sources.Disks = TDisks();
+    EXPECT_EQ(ExpandSysInfo("[#mt|#ma|#ml][#gn|#gr|#gf|#gc][#dt|#df]", sources), "[||][|1024x768||][|]");
+
+    // A value is searched by the tokens after its own: "#wn" and "#mt" come before the
+    // adapter and stay; "#gr" and "#dt" come after it and are replaced, "#dt" by nothing
+    // when the pattern did not ask for disks.
+    TCountingSources later;
+    later.Graphics.Adapter = "#wn #mt #gr #dt";
+    EXPECT_EQ(ExpandSysInfo("#gn|#df", later), "#wn #mt 2560x1440 1.8 TB|512 GB");
+    EXPECT_EQ(later.HardwareCalls(), "011");
+    TCountingSources unasked;
+    unasked.Graphics.Adapter = "#wn #mt #gr #dt";
+    EXPECT_EQ(ExpandSysInfo("#gn", unasked), "#wn #mt 2560x1440 ");
+    EXPECT_EQ(unasked.HardwareCalls(), "010");
+    // A hotfix description that names memory: the memory token is replaced, by nothing.
+    TCountingSources fixes;
+    fixes.Fixes.List = "[#mt]";
+    EXPECT_EQ(ExpandSysInfo("#hfl", fixes), "[]");
+    EXPECT_EQ(fixes.HardwareCalls(), "000");
 }
 
 }  // namespace

@@ -15,9 +15,11 @@ std::string AsciiUpper(std::string text) {
     return text;
 }
 
+const char* const StandInKeyStart = "\xFF\xFF";
+
 std::string SortKeyOrFallback(const TSortKeyReading& reading, const std::string& text) {
     if (reading.Ok) return reading.Key;
-    return std::string(2, '\xFF') + text;
+    return StandInKeyStart + text;
 }
 
 namespace {

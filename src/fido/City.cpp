@@ -45,8 +45,9 @@ bool StartsWith(std::string_view text, std::string_view head) { return text.subs
 std::vector<TCityEntry> MakeSortedEntries(TCityPlatform& platform, std::vector<std::string> lines, bool* keysRead,
                                           bool* keysDeferred) {
     auto sortKey = [&](const std::string& text) {
-        const TSortKeyReading reading = platform.ReadSortKey(text);
-        if (!reading.Ok && keysRead) *keysRead = false;
+        TSortKeyReading reading = platform.ReadSortKey(text);
+        if (reading.Ok) return std::move(reading.Key);
+        if (keysRead) *keysRead = false;
         return SortKeyOrFallback(reading, text);
     };
     std::vector<std::string> keys(lines.size());

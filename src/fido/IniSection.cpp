@@ -1,8 +1,8 @@
 #include "fido/IniSection.h"
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
-#include <numeric>
 
 namespace {
 
@@ -124,11 +124,21 @@ TSectionLines ReadIniSection(TProfileReader& reader, const std::string& path, co
 
     // A read by key answers with the first line whose name matches ignoring case. Names
     // alone in their folding buckets answer with their own line; ASCII-only buckets with
-    // their first line; anything else is asked of the platform. A bucket is a run of
-    // equal folded names, sorted side by side in one buffer.
+    // their first line; anything else is asked of the platform. ASCII names that match one
+    // way match the other way too: without other names one set of buckets serves both.
+    const bool allAscii =
+        std::all_of(items.begin(), items.end(), [](const TSectionItem& item) { return IsAscii(item.Name); });
     std::vector<TBucket> lower, upper;
     std::vector<size_t> lowerOf(items.size()), upperOf(items.size());
     for (const bool up : {false, true}) {
+        if (up && allAscii) {
+            upper = lower;
+            upperOf = lowerOf;
+            break;
+        }
+        std::vector<TBucket>& buckets = up ? upper : lower;
+        std::vector<size_t>& bucketOf = up ? upperOf : lowerOf;
+        // The folded names side by side in one buffer, found again through an open hash table.
         std::u16string folded;
         std::vector<size_t> start(items.size() + 1);
         for (size_t i = 0; i < items.size(); ++i) {
@@ -137,19 +147,21 @@ TSectionLines ReadIniSection(TProfileReader& reader, const std::string& path, co
         }
         start[items.size()] = folded.size();
         auto name = [&](size_t i) { return std::u16string_view(folded).substr(start[i], start[i + 1] - start[i]); };
-        std::vector<size_t> order(items.size());
-        std::iota(order.begin(), order.end(), size_t(0));
-        // Stable: the first of a run is the first line of its bucket.
-        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return name(a) < name(b); });
-        std::vector<TBucket>& buckets = up ? upper : lower;
-        std::vector<size_t>& bucketOf = up ? upperOf : lowerOf;
-        for (size_t k = 0; k < order.size(); ++k) {
-            const size_t i = order[k];
-            if (k == 0 || name(order[k - 1]) != name(i)) buckets.push_back(TBucket{i, 0, true});
-            TBucket& bucket = buckets.back();
+        size_t slots = 16;
+        while (slots < 2 * items.size()) slots *= 2;
+        constexpr size_t Empty = ~size_t(0);
+        std::vector<size_t> table(slots, Empty);  // bucket numbers
+        for (size_t i = 0; i < items.size(); ++i) {
+            size_t at = std::hash<std::u16string_view>()(name(i)) & (slots - 1);
+            while (table[at] != Empty && name(buckets[table[at]].First) != name(i)) at = (at + 1) & (slots - 1);
+            if (table[at] == Empty) {
+                table[at] = buckets.size();
+                buckets.push_back(TBucket{i, 0, true});
+            }
+            TBucket& bucket = buckets[table[at]];
             ++bucket.Count;
             bucket.AllAscii = bucket.AllAscii && IsAscii(items[i].Name);
-            bucketOf[i] = buckets.size() - 1;
+            bucketOf[i] = table[at];
         }
     }
 

@@ -15,11 +15,9 @@ std::string AsciiUpper(std::string text) {
     return text;
 }
 
-const char* const StandInKeyStart = "\xFF\xFF";
-
 std::string SortKeyOrFallback(const TSortKeyReading& reading, const std::string& text) {
     if (reading.Ok) return reading.Key;
-    return StandInKeyStart + text;
+    return std::string(2, '\xFF') + text;
 }
 
 namespace {

@@ -18,8 +18,6 @@ struct TSortKeyReading {
 // The bytes to compare: the platform's key, or for a failed mapping a key after every
 // real one (real keys never start with two 0xFF bytes) that equals only the same text.
 std::string SortKeyOrFallback(const TSortKeyReading& reading, const std::string& text);
-// How every such stand-in key starts.
-extern const char* const StandInKeyStart;
 
 // The mail domain of the FidoNet gateway, compared byte for byte.
 extern const char* const FidoGatewaySuffix;

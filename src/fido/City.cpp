@@ -44,9 +44,11 @@ bool StartsWith(std::string_view text, std::string_view head) { return text.subs
 
 std::vector<TCityEntry> MakeSortedEntries(TCityPlatform& platform, std::vector<std::string> lines, bool* keysRead,
                                           bool* keysDeferred) {
+    bool linesRead = true;
     auto sortKey = [&](const std::string& text) {
         TSortKeyReading reading = platform.ReadSortKey(text);
         if (reading.Ok) return std::move(reading.Key);
+        linesRead = false;
         if (keysRead) *keysRead = false;
         return SortKeyOrFallback(reading, text);
     };
@@ -74,8 +76,9 @@ std::vector<TCityEntry> MakeSortedEntries(TCityPlatform& platform, std::vector<s
         entries.push_back(std::move(entry));
     }
 
-    // A few keys spread over the list, asked now: the platform shows whether the others may wait.
-    bool deferred = keysDeferred != nullptr;
+    // A few keys spread over the list, asked now: the platform shows whether the others may
+    // wait. A stand-in line key begins with no key's: then every key is asked.
+    bool deferred = keysDeferred != nullptr && linesRead;
     const size_t count = keyed.size();
     for (size_t probe = 0; deferred && probe < std::min(KeyProbes, count); ++probe) {
         const TCityEntry& entry = entries[keyed[count <= KeyProbes ? probe : probe * (count - 1) / (KeyProbes - 1)]];
@@ -262,18 +265,12 @@ const TCityEntry* TCityLookup::FindKey(const std::string& key) {
 }
 
 const TCityEntry* TCityLookup::FindAmongCandidates(const std::string& sortKey, bool& sure) {
-    // A key equal to the text has its sort key, so its line's begins with the first section
-    // of it. Lines whose key could not be had sort last, after every real key: they are
-    // all candidates. Both ranges are walked in index order.
+    // A key equal to the text has its sort key, so its line's begins with the first
+    // section of it: those lines, in index order.
     auto before = [](const TCityEntry* entry, std::string_view key) { return std::string_view(entry->SortKey) < key; };
     const std::string_view head = FirstSortKeySection(sortKey);
-    const auto first = std::lower_bound(CityIndex.begin(), CityIndex.end(), head, before);
-    auto last = first;
-    while (last != CityIndex.end() && StartsWith((*last)->SortKey, head)) ++last;
-    const auto standIns = std::lower_bound(CityIndex.begin(), CityIndex.end(), StandInKeyStart, before);
-    for (auto at = std::min(first, standIns); at != CityIndex.end(); ++at) {
-        if (at == last && last < standIns) at = standIns;
-        if (at == CityIndex.end()) break;
+    for (auto at = std::lower_bound(CityIndex.begin(), CityIndex.end(), head, before);
+         at != CityIndex.end() && StartsWith((*at)->SortKey, head); ++at) {
         const TCityEntry& entry = **at;
         if (!entry.HasKey) continue;
         if (!entry.KeySortKeyKnown) {

@@ -72,9 +72,10 @@ struct TCityEntry {
 // given, turns false if the platform gave no sort key for some text: the entries then
 // hold a stand-in key, and the file is to be read again. keysDeferred, when given, lets
 // the sort keys of the keys wait until a lookup needs them, and turns true when they do:
-// only when a few keys, asked now, show that each line's sort key begins with the first
-// section of its key's (see FirstSortKeySection), so that a lookup finds every line
-// whose key may equal a text among the lines that begin so.
+// only when every line's sort key was had and a few keys, asked now, show that each
+// line's sort key begins with the first section of its key's (see FirstSortKeySection),
+// so that a lookup finds every line whose key may equal a text among the lines that
+// begin so.
 std::vector<TCityEntry> MakeSortedEntries(TCityPlatform& platform, std::vector<std::string> lines,
                                           bool* keysRead = nullptr, bool* keysDeferred = nullptr);
 

@@ -160,6 +160,7 @@ void AppendServerSuites(const TNtContext& c, TWinVer& v, TRegistryView& registry
 }
 
 void ServerEdition(const TNtContext& c, TWinVer& v, TRegistryView& registry) {
+    // "DataCenter" (here and for 2000) kept on purpose: stored signatures may rely on it.
     if (c.Is(5, 2)) {
         if (c.Bit(0x0080))
             v.Edition = "DataCenter Edition";

@@ -74,7 +74,7 @@ std::vector<std::string> NumberedCities(int count) {
 }  // namespace
 
 TEST(FirstSortKeySection, EndsBeforeTheFirstOneByte) {
-    EXPECT_EQ(FirstSortKeySection(std::string("ab\x01" "c\x01", 5)), "ab");
+    EXPECT_EQ(FirstSortKeySection(std::string{'a', 'b', '\x01', 'c', '\x01'}), "ab");
     EXPECT_EQ(FirstSortKeySection("abc"), "abc");
     EXPECT_EQ(FirstSortKeySection(std::string("\x01\x01", 2)), "");
 }

@@ -1,13 +1,16 @@
 // CITY on city lists of real size, built from a FidoNet nodelist:
 //   city_bench [nodelist]   (default: nodelist/nodelist.003 of the shared data beside the project)
-// Prints the first lookup against the plain key-by-key reading of the same file, and
-// the cost of a later lookup on a small and on a very large index.
+// Prints the first lookup beside its floor (one section read, one sort key per line, one
+// sort) on the same file, a few runs each; the first lookup against the plain key-by-key
+// reading of the same file; and the cost of a later lookup on a small and on a very large
+// index.
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fido/City.h"
@@ -96,6 +99,43 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+// A new write time for the file: the platform's profile cache takes it as another file
+// and parses it again, as on the first read in a process.
+void Age(const std::string& path, int run) {
+    const HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER t{{now.dwLowDateTime, now.dwHighDateTime}};
+    t.QuadPart -= (7200ULL + 10ULL * unsigned(run)) * 10000000ULL;
+    const FILETIME old{t.LowPart, t.HighPart};
+    SetFileTime(file, nullptr, nullptr, &old);
+    CloseHandle(file);
+}
+
+// What no faithful first load can avoid: the section in one read, the locale's sort key
+// of every line, one sort of the keys.
+double Floor(const std::string& path, size_t& lines) {
+    TWin32CityPlatform platform;
+    const double start = Now();
+    const std::u16string text = platform.SectionText(path, "City");
+    std::vector<std::string> keys;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find(u'\0', at);
+        if (end == std::u16string::npos) end = text.size();
+        if (end > at) {
+            const std::u16string_view line(text.data() + at, end - at);
+            const bool ascii = std::all_of(line.begin(), line.end(), [](char16_t c) { return c < 0x80; });
+            keys.push_back(
+                platform.ReadSortKey(ascii ? std::string(line.begin(), line.end()) : platform.ToAnsi(line)).Key);
+        }
+        at = end + 1;
+    }
+    std::sort(keys.begin(), keys.end());
+    lines = keys.size();
+    return Now() - start;
+}
+
 // The first lookup on a fresh module state: the full load of the lists.
 double FirstLookup(const std::string& module, const std::string& address, std::string& city) {
     TWin32CityPlatform platform;
@@ -147,6 +187,47 @@ int main(int argc, char** argv) {
     const double firstCold = FirstLookup(dir + "full.tbp", sample, city);
     std::printf("first CITY call, %u entries: %.1f ms (%s -> %s)\n", unsigned(nodes.size()), firstCold * 1e3,
                 sample.c_str(), city.c_str());
+
+    // The floor and the first call side by side, the file parsed afresh before each run.
+    const int runs = 5;
+    std::vector<double> floors, firsts;
+    size_t floorLines = 0;
+    for (int run = 0; run < runs; ++run) {
+        Age(full, 2 * run);
+        floors.push_back(Floor(full, floorLines));
+        Age(full, 2 * run + 1);
+        firsts.push_back(FirstLookup(dir + "full.tbp", sample, city));
+        std::printf("  run %d: floor %.1f ms, first CITY call %.1f ms\n", run + 1, floors.back() * 1e3,
+                    firsts.back() * 1e3);
+    }
+    const double floorMedian = Median(floors), firstMedian = Median(firsts);
+    std::printf("floor (section read, %u sort keys, one sort): %.1f ms; first CITY call: %.1f ms (medians of %d)\n",
+                unsigned(floorLines), floorMedian * 1e3, firstMedian * 1e3, runs);
+    std::printf("first call / floor: %.2f (goal <= 1.5)\n", firstMedian / floorMedian);
+
+    // Where the first call goes: its parts one by one, the file parsed afresh before each.
+    {
+        TWin32CityPlatform platform;
+        Age(full, 100);
+        double start = Now();
+        platform.SectionText(full, "City");
+        const double sectionText = Now() - start;
+        Age(full, 101);
+        start = Now();
+        platform.KeyList(full, "City");
+        const double keyList = Now() - start;
+        Age(full, 102);
+        start = Now();
+        TSectionLines read = ReadIniSection(platform, full, "City");
+        const double section = Now() - start;
+        start = Now();
+        const std::vector<TCityEntry> entries = MakeSortedEntries(platform, std::move(read.Lines));
+        const double sorted = Now() - start;
+        std::printf(
+            "  parts: section text %.1f ms, key list %.1f ms; section reading %.1f ms, sorted entries %.1f ms "
+            "(%u)\n",
+            sectionText * 1e3, keyList * 1e3, section * 1e3, sorted * 1e3, unsigned(entries.size()));
+    }
 
     // The real platform, counting its reads by key.
     struct TCountingPlatform : TWin32CityPlatform {

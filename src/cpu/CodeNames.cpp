@@ -16,6 +16,12 @@ const char* const Hygon = HygonVendor;
 // model is its default. Numbers in brand texts are the models' own series (Xeon
 // 53xx is Clovertown, Opteron 62xx Interlagos); "*" in a brand text stands for any text.
 // Data, not code: the rows are alike in shape by design.
+// Every row must apply to some processor the tree leaves at its fallback name (a unit
+// test tries them all). The AMD family-15 models 0x04, 0x08, 0x0C, 0x1C, 0x1F, 0x24 and
+// 0x2C have no rows: the tree names all of them, with or without the mobile power bits,
+// and handing them to the table instead would change seven recorded dumps (the Athlon 64
+// 2800+ of model 0x04 would turn from "Clawhammer [Mobile]" to "ClawHammer", a model-0x1C
+// Athlon 64 from "Venice" to "Palermo"), so their rows were removed.
 const TCodeNameRow CodeNames[] = {
     {Intel, 6, 0x0F, -1, "Xeon* 51", "Woodcrest", nullptr},
     {Intel, 6, 0x0F, -1, "Xeon*E53", "Clovertown", nullptr},
@@ -155,36 +161,25 @@ const TCodeNameRow CodeNames[] = {
     {Intel, 6, 0xCF, -1, nullptr, "Emerald Rapids", nullptr},
     {Intel, 6, 0xDD, -1, nullptr, "Clearwater Forest", nullptr},
     {Amd, 5, 0x0A, -1, nullptr, "Geode LX", nullptr},
-    {Amd, 15, 0x04, -1, nullptr, "ClawHammer", nullptr},
     {Amd, 15, 0x05, -1, nullptr, "SledgeHammer", nullptr},
     {Amd, 15, 0x07, -1, "Opteron", "SledgeHammer", nullptr},
     {Amd, 15, 0x07, -1, nullptr, "ClawHammer", nullptr},
-    {Amd, 15, 0x08, -1, nullptr, "ClawHammer", nullptr},
     {Amd, 15, 0x0B, -1, nullptr, "ClawHammer", nullptr},
-    {Amd, 15, 0x0C, -1, "Sempron", "Paris", nullptr},
-    {Amd, 15, 0x0C, -1, nullptr, "Newcastle", nullptr},
     {Amd, 15, 0x0E, -1, "Sempron", "Paris", nullptr},
     {Amd, 15, 0x0E, -1, nullptr, "Newcastle", nullptr},
     {Amd, 15, 0x0F, -1, "Sempron", "Paris", nullptr},
     {Amd, 15, 0x0F, -1, nullptr, "Newcastle", nullptr},
-    {Amd, 15, 0x1C, -1, "Sempron", "Palermo", nullptr},
-    {Amd, 15, 0x1C, -1, nullptr, "Winchester", nullptr},
-    {Amd, 15, 0x1F, -1, nullptr, "Winchester", nullptr},
     {Amd, 15, 0x21, -1, "Processor 8", "Egypt", nullptr},
     {Amd, 15, 0x21, -1, "Processor 1", "Denmark", nullptr},
     {Amd, 15, 0x21, -1, nullptr, "Italy", nullptr},
     {Amd, 15, 0x23, -1, "Opteron", "Denmark", nullptr},
     {Amd, 15, 0x23, -1, nullptr, "Toledo", nullptr},
-    {Amd, 15, 0x24, -1, "Turion", "Lancaster", nullptr},
-    {Amd, 15, 0x24, -1, nullptr, "Newark", nullptr},
     {Amd, 15, 0x25, -1, "Processor 8", "Athens", nullptr},
     {Amd, 15, 0x25, -1, "Processor 1", "Venus", nullptr},
     {Amd, 15, 0x25, -1, nullptr, "Troy", nullptr},
     {Amd, 15, 0x27, -1, "Opteron", "Venus", nullptr},
     {Amd, 15, 0x27, -1, nullptr, "San Diego", nullptr},
     {Amd, 15, 0x2B, -1, nullptr, "Manchester", nullptr},
-    {Amd, 15, 0x2C, -1, "Sempron", "Palermo", nullptr},
-    {Amd, 15, 0x2C, -1, nullptr, "Venice", nullptr},
     {Amd, 15, 0x2F, -1, "Sempron", "Palermo", nullptr},
     {Amd, 15, 0x2F, -1, nullptr, "Venice", nullptr},
     {Amd, 15, 0x41, -1, nullptr, "Santa Rosa", nullptr},
@@ -316,6 +311,8 @@ bool BrandMatches(const std::string& brand, const std::string& pattern) {
 }
 
 }  // namespace
+
+TCodeNameRows AllCodeNameRows() { return {CodeNames, sizeof CodeNames / sizeof CodeNames[0]}; }
 
 const TCodeNameRow* FindCodeName(const std::string& vendor, uint8_t family, uint8_t model, uint8_t stepping,
                                  const std::string& brand) {

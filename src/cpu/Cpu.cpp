@@ -33,6 +33,7 @@ const TFeatureTag FeatureTags[] = {
     {",HT", TFeatureSource::HyperThreading, 0, TFeatureVendor::Intel},
     {",VMX", TFeatureSource::Leaf1Ecx, 5, TFeatureVendor::Intel},
     {",EIST", TFeatureSource::Leaf1Ecx, 7, TFeatureVendor::Intel},
+    // ",XDbit" kept on purpose: stored signatures may rely on it.
     {",XDbit", TFeatureSource::ExtEdx, 20, TFeatureVendor::Intel},
     {",EM64T", TFeatureSource::ExtEdx, 29, TFeatureVendor::Intel},
     {",MMX+", TFeatureSource::ExtEdx, 22, TFeatureVendor::Amd},
@@ -179,6 +180,7 @@ TCPU NonX86(const TSystemInfoReading& system) {
         info.Manufacturer = "[Unknown]";
         info.Name =
             "Architecture " + std::to_string(system.ProcessorArchitecture) + " / Level " + std::to_string(level);
+        // The guess with its full stop kept on purpose: stored signatures may rely on it.
         info.CodeName = "Apple may be.";
     }
     return cpu;

@@ -93,6 +93,7 @@ void ApplyRows(TNaming& n, const TModelRow (&rows)[N]) {
     }
 }
 
+// "Pentium !!!" (for Pentium III) here and below kept on purpose: stored signatures may rely on it.
 const TModelRow IntelRows[] = {
     {6, 4, "Pentium", "P55CT (P54 OverDrive)"},
     {6, 10, "Pentium !!! Xeon", "Cascades"},
@@ -125,6 +126,7 @@ const TModelRow NexGenRows[] = {
     {5, 6, "Nx686", "HA"},
 };
 
+// "M1sc (0,65)" with its decimal comma kept on purpose: stored signatures may rely on it.
 const TModelRow CentaurRows[] = {
     {4, 0, "Cx80486", "M0.5"},       {4, 4, "Cyrix MediaGX", "Gx86"}, {4, 9, "Cyrix 5x86", "M1sc (0,65)"},
     {5, Any, "6x86", nullptr},       {5, 2, nullptr, "M1"},           {5, 3, "6x86L", "M1L"},
@@ -171,6 +173,7 @@ void IntelFamily5(TNaming& n) {
         if (n.Model() == 3) n.Info.CodeName += " for 486";
     }
     if (n.Info.Model == 7) n.Info.CodeName += " [Mobile]";
+    // "Tilamook" (for Tillamook) kept on purpose: stored signatures may rely on it.
     if (n.Info.Model == 8) n.Code("Tilamook [Mobile]");
 }
 
@@ -179,6 +182,7 @@ void IntelFamily6(TNaming& n) {
     const uint16_t brand = n.Info.BrandIndex;
     switch (n.Model()) {
     case 0:
+        // "A step samples" kept on purpose: stored signatures may rely on it.
         n.Both("Pentium Pro", "A step samples");
         n.Step("A");
         break;
@@ -271,6 +275,7 @@ void IntelFamily6(TNaming& n) {
 void PrescottDefault(TNaming& n) {
     const uint16_t l2 = n.L2();
     if (l2 == 256) {
+        // "CeleronD" without its blank kept on purpose: stored signatures may rely on it.
         n.Name(n.Model() == 3 ? "CeleronD" : "Celeron");
         n.Info.ModelNumber = "3";
         n.Rule = CeleronDRule;
@@ -283,6 +288,7 @@ void PrescottDefault(TNaming& n) {
                 n.Info.ModelNumber = n.Ecx(VmxBit) ? "602" : "600";
             n.Rule = Pentium4SixHundredRule;
         } else if (n.Info.CoreCount > 1) {
+            // "ViiV" (here and below) kept on purpose: stored signatures may rely on it.
             n.Info.Platform = "ViiV";
             n.Both("Pentium D", "Smithfield");
             n.Info.ModelNumber = "8";
@@ -372,6 +378,7 @@ void IntelFamily15(TNaming& n) {
         } else if (brand == 10) {
             n.Name("Celeron 4");
         } else if (brand == 11) {
+            // "Xeon 4" kept on purpose: stored signatures may rely on it.
             n.Name("Xeon 4");
             if (n.Stepping() != 0) n.Code("Prestonia");
         } else if (brand == 12) {
@@ -389,6 +396,7 @@ void IntelFamily15(TNaming& n) {
         Prescott(n);
         break;
     case 5:
+        // The question mark kept on purpose: stored signatures may rely on it.
         n.Both("Pentium 5?", "Tejas");
         break;
     case 6:
@@ -521,6 +529,7 @@ void AmdFamily6(TNaming& n) {
     case 7:
         n.Both("Duron", "Morgan");
         n.Rule = AmdRatingFromClock;
+        // "Morganino" kept on purpose: stored signatures may rely on it.
         if (n.Stepping() == 1)
             n.Info.CodeName += "ino [Mobile]";
         else if (n.Facts.MobileAMD)
@@ -600,6 +609,7 @@ bool AmdFamily15Model(TNaming& n, uint8_t nn) {
     case 5:
     case 7:
         if (n.L2() == 512) {
+            // "Clawhammer" (here and below; the table has ClawHammer) kept on purpose: signatures may rely on it.
             n.Both("Athlon 64", "Clawhammer-512");
         } else {
             n.Name(nn == 0 ? "Athlon 64 FX" : fx);
@@ -608,6 +618,7 @@ bool AmdFamily15Model(TNaming& n, uint8_t nn) {
         return true;
     case 11:
     case 43:
+        // "Mahchester" (for Manchester) kept on purpose: stored signatures may rely on it.
         if (n.Info.LogicalCount >= 2) n.Both("Athlon 64 X2", "Mahchester");
         return true;
     case 12:
@@ -625,6 +636,7 @@ bool AmdFamily15Model(TNaming& n, uint8_t nn) {
         SempronOrAthlon64(n, "Palermo", "Venice");
         return true;
     case 31:
+        // "Whinchester" (for Winchester) kept on purpose: stored signatures may rely on it.
         n.Both("Athlon 64", "Whinchester");
         return true;
     case 33:

@@ -31,10 +31,25 @@ std::string MainIniPath(const std::string& modulePath) {
     return modulePath + ".ini";
 }
 
-std::vector<TCityEntry> MakeSortedEntries(TCityPlatform& platform, std::vector<std::string> lines, bool* keysRead) {
+std::string_view FirstSortKeySection(std::string_view sortKey) { return sortKey.substr(0, sortKey.find('\x01')); }
+
+namespace {
+
+// How many keys are asked at load to show that their sort keys may wait.
+constexpr size_t KeyProbes = 8;
+
+bool StartsWith(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
+
+}  // namespace
+
+std::vector<TCityEntry> MakeSortedEntries(TCityPlatform& platform, std::vector<std::string> lines, bool* keysRead,
+                                          bool* keysDeferred) {
+    bool linesRead = true;
     auto sortKey = [&](const std::string& text) {
-        const TSortKeyReading reading = platform.ReadSortKey(text);
-        if (!reading.Ok && keysRead) *keysRead = false;
+        TSortKeyReading reading = platform.ReadSortKey(text);
+        if (reading.Ok) return std::move(reading.Key);
+        linesRead = false;
+        if (keysRead) *keysRead = false;
         return SortKeyOrFallback(reading, text);
     };
     std::vector<std::string> keys(lines.size());
@@ -46,6 +61,7 @@ std::vector<TCityEntry> MakeSortedEntries(TCityPlatform& platform, std::vector<s
 
     std::vector<TCityEntry> entries;
     entries.reserve(lines.size());
+    std::vector<size_t> keyed;
     for (size_t i : order) {
         if (!entries.empty() && entries.back().SortKey == keys[i]) continue;
         TCityEntry entry;
@@ -55,9 +71,30 @@ std::vector<TCityEntry> MakeSortedEntries(TCityPlatform& platform, std::vector<s
         entry.HasKey = equals != std::string::npos;
         if (entry.HasKey) {
             entry.KeyLength = equals;
-            entry.KeySortKey = sortKey(entry.Line.substr(0, equals));
+            keyed.push_back(entries.size());
         }
         entries.push_back(std::move(entry));
+    }
+
+    // A few keys spread over the list, asked now: the platform shows whether the others may
+    // wait. A stand-in line key begins with no key's: then every key is asked.
+    bool deferred = keysDeferred != nullptr && linesRead;
+    const size_t count = keyed.size();
+    for (size_t probe = 0; deferred && probe < std::min(KeyProbes, count); ++probe) {
+        const TCityEntry& entry = entries[keyed[count <= KeyProbes ? probe : probe * (count - 1) / (KeyProbes - 1)]];
+        const TSortKeyReading reading = platform.ReadSortKey(std::string(entry.Key()));
+        if (!reading.Ok && keysRead) *keysRead = false;
+        entry.KeySortKey = SortKeyOrFallback(reading, std::string(entry.Key()));
+        entry.KeySortKeyKnown = true;
+        deferred = reading.Ok && StartsWith(entry.SortKey, FirstSortKeySection(entry.KeySortKey));
+    }
+    if (keysDeferred) *keysDeferred = deferred;
+    if (deferred) return entries;
+    for (size_t i : keyed) {
+        TCityEntry& entry = entries[i];
+        if (entry.KeySortKeyKnown) continue;
+        entry.KeySortKey = sortKey(entry.Line.substr(0, entry.KeyLength));
+        entry.KeySortKeyKnown = true;
     }
     return entries;
 }
@@ -67,7 +104,7 @@ TIni::TIni(TCityPlatform& platform, std::string fileName) : FileName(std::move(f
 void TIni::Load() {
     TSectionLines read = ReadIniSection(Platform, FileName, CityFileSection);
     Complete = read.Complete;
-    EntryList = MakeSortedEntries(Platform, std::move(read.Lines), &Complete);
+    EntryList = MakeSortedEntries(Platform, std::move(read.Lines), &Complete, &Deferred);
 }
 
 int32_t TIni::StampAfterLoad() { return Complete ? Platform.FileStamp(FileName) : 0; }
@@ -173,9 +210,21 @@ void TCityLookup::RebuildIndex() {
             heads.pop_back();
     }
 
+    KeysDeferred = true;
+    for (size_t i = 0; i < CityFiles.Count(); ++i) KeysDeferred = KeysDeferred && CityFiles[i].KeysDeferred();
+    if (KeysDeferred) {
+        // Any keyed line may turn out first of its key: the heaviest of them all bounds the texts.
+        for (const TCityEntry* entry : CityIndex)
+            if (entry->HasKey) MaxKeyWeight = std::max(MaxKeyWeight, Weight(entry->Key()));
+        return;
+    }
     FirstByKey.reserve(CityIndex.size());
     for (const TCityEntry* entry : CityIndex) {
         if (!entry->HasKey) continue;
+        if (!entry->KeySortKeyKnown) {
+            entry->KeySortKey = Platform.SortKey(std::string(entry->Key()));
+            entry->KeySortKeyKnown = true;
+        }
         if (FirstByKey.emplace(entry->KeySortKey, entry).second)
             MaxKeyWeight = std::max(MaxKeyWeight, Weight(entry->Key()));
     }
@@ -204,8 +253,38 @@ size_t TCityLookup::Weight(std::string_view text) {
 }
 
 const TCityEntry* TCityLookup::FindKey(const std::string& key) {
-    const auto found = FirstByKey.find(Platform.SortKey(key));
-    return found == FirstByKey.end() ? nullptr : found->second;
+    const std::string sortKey = Platform.SortKey(key);
+    const auto found = FirstByKey.find(sortKey);
+    if (found != FirstByKey.end()) return found->second;
+    if (!KeysDeferred) return nullptr;
+    bool sure = true;
+    const TCityEntry* entry = FindAmongCandidates(sortKey, sure);
+    // Not kept when a key could not be had: it may be had next time.
+    if (sure) FirstByKey.emplace(sortKey, entry);
+    return entry;
+}
+
+const TCityEntry* TCityLookup::FindAmongCandidates(const std::string& sortKey, bool& sure) {
+    // A key equal to the text has its sort key, so its line's begins with the first
+    // section of it: those lines, in index order.
+    auto before = [](const TCityEntry* entry, std::string_view key) { return std::string_view(entry->SortKey) < key; };
+    const std::string_view head = FirstSortKeySection(sortKey);
+    for (auto at = std::lower_bound(CityIndex.begin(), CityIndex.end(), head, before);
+         at != CityIndex.end() && StartsWith((*at)->SortKey, head); ++at) {
+        const TCityEntry& entry = **at;
+        if (!entry.HasKey) continue;
+        if (!entry.KeySortKeyKnown) {
+            const TSortKeyReading reading = Platform.ReadSortKey(std::string(entry.Key()));
+            if (!reading.Ok) {
+                sure = false;
+                continue;
+            }
+            entry.KeySortKey = reading.Key;
+            entry.KeySortKeyKnown = true;
+        }
+        if (entry.KeySortKey == sortKey) return &entry;
+    }
+    return nullptr;
 }
 
 std::string TCityLookup::LookupCity(const std::string& address) {

@@ -55,7 +55,10 @@ std::string MainIniPath(const std::string& modulePath);
 struct TCityEntry {
     std::string Line;
     std::string SortKey;  // of Line
-    std::string KeySortKey;  // of the text before the first "="
+    // Of the text before the first "=", once known; the lookup may ask for it only when
+    // a text it looks for could equal the key.
+    mutable std::string KeySortKey;
+    mutable bool KeySortKeyKnown = false;
     size_t KeyLength = 0;  // bytes before the first "="
     bool HasKey = false;  // the line holds a "="
 
@@ -67,9 +70,18 @@ struct TCityEntry {
 
 // Lines sorted by sort key, later lines equal to an earlier one dropped. keysRead, when
 // given, turns false if the platform gave no sort key for some text: the entries then
-// hold a stand-in key, and the file is to be read again.
+// hold a stand-in key, and the file is to be read again. keysDeferred, when given, lets
+// the sort keys of the keys wait until a lookup needs them, and turns true when they do:
+// only when every line's sort key was had and a few keys, asked now, show that each
+// line's sort key begins with the first section of its key's (see FirstSortKeySection),
+// so that a lookup finds every line whose key may equal a text among the lines that
+// begin so.
 std::vector<TCityEntry> MakeSortedEntries(TCityPlatform& platform, std::vector<std::string> lines,
-                                          bool* keysRead = nullptr);
+                                          bool* keysRead = nullptr, bool* keysDeferred = nullptr);
+
+// The sort key up to its first 0x01 byte: the weights that come first, to which the
+// weights of an appended text are appended.
+std::string_view FirstSortKeySection(std::string_view sortKey);
 
 // One city file.
 class TIni {
@@ -87,6 +99,8 @@ public:
     int32_t StampAfterLoad();
 
     const std::vector<TCityEntry>& Entries() const { return EntryList; }
+    // The sort keys of the keys wait for the lookup (see MakeSortedEntries).
+    bool KeysDeferred() const { return Deferred; }
 
     std::string FileName;
     int32_t Stamp = 0;
@@ -95,6 +109,7 @@ private:
     TCityPlatform& Platform;
     std::vector<TCityEntry> EntryList;
     bool Complete = true;
+    bool Deferred = false;
 };
 
 // Owns its TIni objects; clearing frees them from the last to the first.
@@ -134,6 +149,9 @@ private:
     void RebuildIndex();
     // The value of the first index line whose key equals the text, if any.
     const TCityEntry* FindKey(const std::string& key);
+    // The same among the lines whose sort key begins as the text's, asking for the sort
+    // keys of their keys as needed; sure turns false when one could not be had.
+    const TCityEntry* FindAmongCandidates(const std::string& sortKey, bool& sure);
     const std::array<bool, 256>& IgnorableBytes();
     size_t Weight(std::string_view text);
 
@@ -144,8 +162,10 @@ private:
     TIniList CityFiles;
     int32_t MainIniStamp = 0;
 
-    // Key sort key -> the first line in index order with that key.
-    std::unordered_map<std::string_view, const TCityEntry*> FirstByKey;
+    // Sort key -> the first line in index order whose key has it (nullptr: none). Whole
+    // when some file's keys were all asked up front; else filled as lookups find them.
+    std::unordered_map<std::string, const TCityEntry*> FirstByKey;
+    bool KeysDeferred = false;
     // Bytes that weigh nothing in the comparison (their sort key is that of the empty text).
     std::array<bool, 256> Ignorable{};
     bool IgnorableKnown = false;

@@ -1,8 +1,8 @@
 #include "fido/IniSection.h"
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
-#include <unordered_map>
 
 namespace {
 
@@ -11,21 +11,25 @@ bool IsAscii(std::u16string_view text) {
 }
 
 // ASCII is the same in every ANSI code page, so only other texts go to the platform.
-std::string ToAnsi(TProfileReader& reader, std::u16string_view text) {
-    if (IsAscii(text)) return std::string(text.begin(), text.end());
-    return reader.ToAnsi(text);
+void AppendAnsi(TProfileReader& reader, std::string& out, std::u16string_view text) {
+    if (IsAscii(text))
+        out.append(text.begin(), text.end());
+    else
+        out += reader.ToAnsi(text);
 }
 
-// A name folded one way; the platform's case-blind match of two names implies equal
-// lower-case or equal upper-case forms.
-std::u16string Folded(TProfileReader& reader, std::u16string_view name, bool upper) {
-    if (!IsAscii(name)) return reader.Fold(name, upper);
-    std::u16string folded(name);
-    for (char16_t& c : folded) {
+// A name folded one way, appended; the platform's case-blind match of two names implies
+// equal lower-case or equal upper-case forms.
+void AppendFolded(TProfileReader& reader, std::u16string& out, std::u16string_view name, bool upper) {
+    if (!IsAscii(name)) {
+        out += reader.Fold(name, upper);
+        return;
+    }
+    for (char16_t c : name) {
         if (upper && c >= u'a' && c <= u'z') c = char16_t(c - u'a' + u'A');
         if (!upper && c >= u'A' && c <= u'Z') c = char16_t(c - u'A' + u'a');
+        out += c;
     }
-    return folded;
 }
 
 // The strings of a zero-separated list; empty ones skipped.
@@ -120,21 +124,54 @@ TSectionLines ReadIniSection(TProfileReader& reader, const std::string& path, co
 
     // A read by key answers with the first line whose name matches ignoring case. Names
     // alone in their folding buckets answer with their own line; ASCII-only buckets with
-    // their first line; anything else is asked of the platform.
-    std::unordered_map<std::u16string, TBucket> lower, upper;
-    std::vector<const TBucket*> lowerOf(items.size()), upperOf(items.size());
-    for (size_t i = 0; i < items.size(); ++i) {
-        const bool ascii = IsAscii(items[i].Name);
-        for (const bool up : {false, true}) {
-            auto& buckets = up ? upper : lower;
-            TBucket& bucket = buckets.try_emplace(Folded(reader, items[i].Name, up)).first->second;
-            if (bucket.Count++ == 0) bucket.First = i;
-            bucket.AllAscii = bucket.AllAscii && ascii;
-            (up ? upperOf : lowerOf)[i] = &bucket;
+    // their first line; anything else is asked of the platform. ASCII names that match one
+    // way match the other way too: without other names one set of buckets serves both.
+    const bool allAscii =
+        std::all_of(items.begin(), items.end(), [](const TSectionItem& item) { return IsAscii(item.Name); });
+    std::vector<TBucket> lower, upper;
+    std::vector<size_t> lowerOf(items.size()), upperOf(items.size());
+    for (const bool up : {false, true}) {
+        if (up && allAscii) {
+            upper = lower;
+            upperOf = lowerOf;
+            break;
+        }
+        std::vector<TBucket>& buckets = up ? upper : lower;
+        std::vector<size_t>& bucketOf = up ? upperOf : lowerOf;
+        // The folded names side by side in one buffer, found again through an open hash table.
+        std::u16string folded;
+        std::vector<size_t> start(items.size() + 1);
+        for (size_t i = 0; i < items.size(); ++i) {
+            start[i] = folded.size();
+            AppendFolded(reader, folded, items[i].Name, up);
+        }
+        start[items.size()] = folded.size();
+        auto name = [&](size_t i) { return std::u16string_view(folded).substr(start[i], start[i + 1] - start[i]); };
+        size_t slots = 16;
+        while (slots < 2 * items.size()) slots *= 2;
+        constexpr size_t Empty = ~size_t(0);
+        std::vector<size_t> table(slots, Empty);  // bucket numbers
+        for (size_t i = 0; i < items.size(); ++i) {
+            size_t at = std::hash<std::u16string_view>()(name(i)) & (slots - 1);
+            while (table[at] != Empty && name(buckets[table[at]].First) != name(i)) at = (at + 1) & (slots - 1);
+            if (table[at] == Empty) {
+                table[at] = buckets.size();
+                buckets.push_back(TBucket{i, 0, true});
+            }
+            TBucket& bucket = buckets[table[at]];
+            ++bucket.Count;
+            bucket.AllAscii = bucket.AllAscii && IsAscii(items[i].Name);
+            bucketOf[i] = table[at];
         }
     }
 
-    std::vector<std::string> names, values;
+    // name=value, each line whole as it will be kept, with the length of its name.
+    std::vector<std::string> lines;
+    std::vector<size_t> nameLengths;
+    lines.reserve(items.size());
+    nameLengths.reserve(items.size());
+    auto nameOf = [&](size_t line) { return std::string_view(lines[line]).substr(0, nameLengths[line]); };
+    auto valueOf = [&](size_t line) { return std::string_view(lines[line]).substr(nameLengths[line] + 1); };
     std::vector<size_t> derived;
     bool firstNamed = true, firstNameEmpty = false;
     for (size_t i = 0; i < items.size(); ++i) {
@@ -144,48 +181,52 @@ TSectionLines ReadIniSection(TProfileReader& reader, const std::string& path, co
         if (firstNamed) firstNameEmpty = item.Name.empty();
         firstNamed = false;
         if (item.Name.empty()) continue;
-        std::string name = ToAnsi(reader, item.Name);
-        const TBucket& low = *lowerOf[i];
-        const TBucket& up = *upperOf[i];
+        std::string line;
+        line.reserve(item.Name.size() + 1 + item.Value.size());
+        AppendAnsi(reader, line, item.Name);
+        const size_t nameLength = line.size();
+        const TBucket& low = lower[lowerOf[i]];
+        const TBucket& up = upper[upperOf[i]];
         // The key as the read by key sees it after its trip through the code page; a name
         // cut short by a zero byte in the file can end in a blank that the read would trim.
-        const bool roundTrips = (IsAscii(item.Name) || reader.ToWide(name) == item.Name) &&
+        const bool roundTrips = (IsAscii(item.Name) || reader.ToWide(line) == item.Name) &&
                                 !MayBeTrimmed(item.Name.front()) && !MayBeTrimmed(item.Name.back()) &&
-                                item.Name.size() <= MaxDerivedKeyLength && name.size() <= MaxDerivedKeyLength;
-        std::string value;
+                                item.Name.size() <= MaxDerivedKeyLength && nameLength <= MaxDerivedKeyLength;
         if (roundTrips && low.Count == 1 && up.Count == 1) {
-            value = ToAnsi(reader, WithoutQuotes(item.Value));
-            derived.push_back(names.size());
+            line += '=';
+            AppendAnsi(reader, line, WithoutQuotes(item.Value));
+            derived.push_back(lines.size());
         } else if (roundTrips && low.AllAscii && up.AllAscii) {
             const TSectionItem& first = items[std::min(low.First, up.First)];
-            if (first.HasValue) value = ToAnsi(reader, WithoutQuotes(first.Value));
-            derived.push_back(names.size());
+            line += '=';
+            if (first.HasValue) AppendAnsi(reader, line, WithoutQuotes(first.Value));
+            derived.push_back(lines.size());
         } else {
-            value = reader.Value(path, section, name);
+            const std::string value = reader.Value(path, section, line);
+            line += '=';
+            line += value;
         }
-        names.push_back(std::move(name));
-        values.push_back(std::move(value));
+        lines.push_back(std::move(line));
+        nameLengths.push_back(nameLength);
     }
 
     // The platform is the judge: its key list must be ours, and a few values read by key
     // must be the ones derived. A list that starts with an empty name reads as no keys.
     std::vector<std::string> keys = reader.KeyList(path, section);
-    bool agrees = keys == names || (keys.empty() && firstNameEmpty);
+    bool agrees = keys.size() == lines.size() || (keys.empty() && firstNameEmpty);
+    for (size_t i = 0; agrees && i < keys.size(); ++i) agrees = keys[i] == nameOf(i);
     const size_t count = derived.size();
     for (size_t probe = 0; agrees && probe < std::min(Probes, count); ++probe) {
         const size_t at = derived[count <= Probes ? probe : probe * (count - 1) / (Probes - 1)];
-        agrees = reader.Value(path, section, names[at]) == values[at];
+        agrees = reader.Value(path, section, std::string(nameOf(at))) == valueOf(at);
     }
     // No key at all from a section that names some: the list could not be had.
-    if (keys.empty() && !names.empty() && !firstNameEmpty) read.Complete = false;
+    if (keys.empty() && !lines.empty() && !firstNameEmpty) read.Complete = false;
     if (!agrees) {
         // Not what the platform does here: the plain reading, key by key.
-        names = std::move(keys);
-        values.clear();
-        for (const std::string& name : names) values.push_back(reader.Value(path, section, name));
+        lines.clear();
+        for (const std::string& name : keys) lines.push_back(name + "=" + reader.Value(path, section, name));
     }
-
-    read.Lines.reserve(names.size());
-    for (size_t i = 0; i < names.size(); ++i) read.Lines.push_back(names[i] + "=" + values[i]);
+    read.Lines = std::move(lines);
     return read;
 }

@@ -3,6 +3,7 @@
 const TMacroInfo Macros[6] = {
     {TMacro::Swatch, "swatch", "  %Swatch (RFCDateTime) - return current|original time in @Swatch format.",
      "%SWATCH(RFCDate)", "Convert \"RFCDate\" to swatch date aka internet date."},
+    // "Patern" (here and below) kept on purpose: the macro list has always shown it so.
     {TMacro::SysInfo, "sysinfo", "  %Sysinfo (Patern) - return system information.", "%SYSINFO(Patern)",
      "Return system information."},
     {TMacro::PVer, "pver", "  %PVer (ProgramFullPath,Patern) - return file version.", "%PVER(ProgramFullPath,Patern)",

@@ -138,6 +138,7 @@ bool ReplaceAllAtOnce(std::string& text, const std::string* values) {
 }  // namespace
 
 std::string ProcessorCountWord(uint8_t count) {
+    // "Quadro", "Penta", "Sexta" as they are: kept on purpose: stored signatures may rely on it.
     static const char* const words[] = {"Solo", "Dual", "Trio", "Quadro", "Penta", "Sexta"};
     if (count >= 1 && count <= 6) return words[count - 1];
     return "Multi";

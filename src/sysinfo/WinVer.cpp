@@ -119,6 +119,7 @@ void NameNt(const TNtContext& c, TWinVer& v) {
     if (c.Is(4, 0)) v.Name = "NT", v.CodeName = "Cairo";
     if (c.Is(5, 0)) v.Name = "2000", v.CodeName = Contains(c.Csd, "Service Pack 1") ? "Asteroid" : "Neptune";
     if (c.Is(5, 1)) {
+        // "Started" (for Starter) kept on purpose: stored signatures may rely on it.
         v.Name = c.R.Starter > 0 ? "XP Started Edition" : "XP";
         v.CodeName = Contains(c.Csd, "Service Pack 2") ? "Springboard" : "Whistler";
     }
@@ -159,6 +160,7 @@ void AppendServerSuites(const TNtContext& c, TWinVer& v, TRegistryView& registry
 }
 
 void ServerEdition(const TNtContext& c, TWinVer& v, TRegistryView& registry) {
+    // "DataCenter" (here and for 2000) kept on purpose: stored signatures may rely on it.
     if (c.Is(5, 2)) {
         if (c.Bit(0x0080))
             v.Edition = "DataCenter Edition";
@@ -166,7 +168,7 @@ void ServerEdition(const TNtContext& c, TWinVer& v, TRegistryView& registry) {
             v.Edition = "Enterprise Edition";
         else if (c.Suite == 0x0400)
             v.Edition = "Web Edition";
-        else
+        else  // "Standart" kept on purpose: stored signatures may rely on it.
             v.Edition = "Standart Edition";
         if (c.R.Architecture == ArchitectureItanium) {
             v.Edition += " for Itanium-based Systems";
@@ -219,10 +221,12 @@ void EditionFromRecord(const TNtContext& c, TWinVer& v, TRegistryView& registry)
         if (c.Major == 6) v.CodeName = "Slalom";
     }
     if (c.R.TabletPC > 0) {
+        // The small "edition" kept on purpose: stored signatures may rely on it.
         v.Edition = "Tablet PC edition";
         if (c.Major == 5) v.CodeName = Contains(c.Csd, "Service Pack 2") ? "Lonestar" : "Mira";
     }
     if (c.ProductType == ProductServer) ServerEdition(c, v, registry);
+    // "Domen" kept on purpose: stored signatures may rely on it.
     if (c.ProductType == ProductDomainController) SetEdition(v, "Domen Controller", "DC");
 }
 
@@ -264,6 +268,7 @@ bool EditionFromEditionId(const TNtContext& c, TWinVer& v, TRegistryView& regist
     SetEdition(v, row->Edition, row->Abbr);
     if (!c.R.Extended.Ok) return true;
     if (c.ProductType == ProductServer) AppendServerSuites(c, v, registry, false);
+    // "Domen" kept on purpose: stored signatures may rely on it.
     if (c.ProductType == ProductDomainController) SetEdition(v, "Domen Controller", "DC");
     return true;
 }
@@ -360,6 +365,7 @@ const char* CeCodeName(uint32_t major, uint32_t minor) {
     case 4:
         if (minor == 0) return "Talisker";
         if (minor == 1) return "Jameson";
+        // "McKendric" and "McCallan" kept on purpose: stored signatures may rely on it.
         if (minor == 2) return "McKendric";
         return "";
     case 5:
@@ -412,6 +418,7 @@ TWinVer IdentifyWindows(const TWinVerReadings& readings, TRegistryView& registry
         break;
     default:
         v.IsDesktopWindows = false;
+        // The guess with its full stop kept on purpose: stored signatures may rely on it.
         v.Name = "Linux may be.";
         v.CodeName = "Tux Family";
         break;

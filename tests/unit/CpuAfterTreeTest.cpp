@@ -2,10 +2,13 @@
 // and the code name of their die.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <vector>
 #include <string>
 
 #include "cpu/BrandName.h"
+#include "cpu/CodeNames.h"
 #include "cpu/Cpu.h"
 
 namespace {
@@ -140,4 +143,53 @@ TEST(GetCPUInfo, ProcessorsAfterTheTree) {
         EXPECT_EQ(c.Name, info.Name) << c.Vendor << " " << std::hex << c.Signature;
         EXPECT_EQ(c.CodeName, info.CodeName) << c.Vendor << " " << std::hex << c.Signature;
     }
+}
+
+// Every row of the code-name table can apply: for each row, processors are built from
+// the row's own vendor, family, model and brand text, over every stepping, with and
+// without the AMD power-management bits and with one or two logical processors. At
+// least one of them must be left at its fallback name by the tree (seen by the name
+// its brand string spells, a text no branch of the tree writes) and then get that row.
+TEST(CodeNames, EveryRowIsFoundForSomeProcessorTheTreeLeaves) {
+    const std::string marker = "Zz";
+    std::vector<std::string> unreachable;
+    for (const TCodeNameRow& row : AllCodeNameRows()) {
+        // The row's brand text with its "*"s as blanks, between two marker words.
+        std::string brand = marker;
+        if (row.BrandText) {
+            std::string text = row.BrandText;
+            for (char& c : text)
+                if (c == '*') c = ' ';
+            brand += " " + text + " " + marker;
+        }
+        const uint32_t family = row.Family < 15 ? row.Family : 15;
+        const uint32_t extFamily = row.Family < 15 ? 0 : row.Family - 15;
+        bool found = false;
+        for (uint32_t stepping = 0; stepping < 16 && !found; ++stepping) {
+            if (row.Stepping >= 0 && stepping != uint32_t(row.Stepping)) continue;
+            const uint32_t signature = extFamily << 20 | uint32_t(row.Model >> 4) << 16 | family << 8 |
+                                       uint32_t(row.Model & 0xF) << 4 | stepping;
+            for (const bool power : {false, true}) {
+                for (const uint32_t logical : {1u, 2u}) {
+                    TCpuidSnapshot s = Processor(row.Vendor, signature, brand.c_str());
+                    s.Leaves[1].Ebx = logical << 16;
+                    s.Leaves[0x80000007u].Edx = power ? 0x6 : 0;
+                    const TCPUInfo info = GetCPUInfo(s, false).Info;
+                    if (info.Name.find(marker) == std::string::npos) continue;
+                    const TCodeNameRow* got =
+                        FindCodeName(row.Vendor, row.Family, row.Model, uint8_t(stepping), info.BrandString);
+                    if (got == &row && info.CodeName == row.CodeName) found = true;
+                }
+            }
+        }
+        if (!found) {
+            char key[80];
+            std::snprintf(key, sizeof key, "%s family %d model 0x%02X stepping %d ", row.Vendor, row.Family, row.Model,
+                          row.Stepping);
+            unreachable.push_back(key + std::string(row.BrandText ? row.BrandText : "-") + " " + row.CodeName);
+        }
+    }
+    std::string list;
+    for (const std::string& u : unreachable) list += "\n  " + u;
+    EXPECT_TRUE(unreachable.empty()) << unreachable.size() << " rows no processor reaches:" << list;
 }

@@ -286,8 +286,8 @@ TCPUIdentity GetCPUInfo(const TCpuidSnapshot& cpuid, bool fdivBug) {
     return result;
 }
 
-TCPUPlatform ReadCpuPlatform(TCpuPlatformReader& reader) {
-    TCPUPlatform platform;
+TCpuReadings ReadCpuPlatform(TCpuPlatformReader& reader) {
+    TCpuReadings platform;
     platform.System = reader.ReadSystemInfo();
     if (!IsX86Architecture(platform.System.ProcessorArchitecture)) return platform;
     platform.Cpuid = reader.ReadCpuid();
@@ -302,7 +302,7 @@ TCPU GetCPU(TCpuPlatformReader& reader) { return GetCPU(ReadCpuPlatform(reader))
 
 bool IsX86Architecture(uint16_t architecture) { return architecture == 0 || architecture == 6 || architecture == 9; }
 
-TCPU GetCPU(const TCPUPlatform& platform) {
+TCPU GetCPU(const TCpuReadings& platform) {
     const TSystemInfoReading& system = platform.System;
     const bool x86 = IsX86Architecture(system.ProcessorArchitecture);
     TCPU cpu = x86 ? TCPU{} : NonX86(system);

@@ -61,7 +61,7 @@ struct TSystemInfoReading {
 };
 
 // Everything the platform tells about its processor for one identification.
-struct TCPUPlatform {
+struct TCpuReadings {
     TSystemInfoReading System;
     TCpuidSnapshot Cpuid;
     // The outcome of HasFdivBug on this machine's floating-point unit.
@@ -93,7 +93,7 @@ public:
 
 // What one identification needs: on other architectures neither CPUID nor the clock
 // is read.
-TCPUPlatform ReadCpuPlatform(TCpuPlatformReader& reader);
+TCpuReadings ReadCpuPlatform(TCpuPlatformReader& reader);
 
 // Names the processor of a CPUID snapshot; fdivBug is the division check's outcome.
 TCPUIdentity GetCPUInfo(const TCpuidSnapshot& cpuid, bool fdivBug);
@@ -104,7 +104,7 @@ bool IsX86Architecture(uint16_t architecture);
 
 // The whole processor record: count and mask, identification, clock and the
 // clock-refined processor number (x86), or the name from level and revision.
-TCPU GetCPU(const TCPUPlatform& platform);
+TCPU GetCPU(const TCpuReadings& platform);
 
 // A fresh identification and clock measurement from the platform's readings.
 TCPU GetCPU(TCpuPlatformReader& reader);

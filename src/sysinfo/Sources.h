@@ -21,7 +21,7 @@ public:
     // to ReadSystemInfo (Architecture stays 0).
     virtual TWinVerReadings ReadWinVer() = 0;
     // CPUID, clock, power and locale readings of a processor that system describes.
-    virtual TCPUPlatform ReadCpuPlatform(const TSystemInfoReading& system) = 0;
+    virtual TCpuReadings ReadCpuPlatform(const TSystemInfoReading& system) = 0;
     virtual TUptimeReading ReadUptime() = 0;
     // The user locale's case-blind sort key, as the platform maps it.
     virtual TSortKeyReading ReadSortKey(const std::string& text) = 0;

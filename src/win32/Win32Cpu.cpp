@@ -107,12 +107,12 @@ TPowerReading TWin32CpuReader::ReadPower(uint32_t records) { return ReadPowerInf
 TClockReadings TWin32CpuReader::ReadClock() { return ::ReadClock(); }
 std::string TWin32CpuReader::ReadDecimalSeparator() { return DecimalSeparator(); }
 
-TCPUPlatform ReadCpuPlatform(const TSystemInfoReading& system) {
+TCpuReadings ReadCpuPlatform(const TSystemInfoReading& system) {
     TWin32CpuReader reader(system);
     return ReadCpuPlatform(reader);
 }
 
-TCPUPlatform ReadCpuPlatform() {
+TCpuReadings ReadCpuPlatform() {
     TWin32CpuReader reader;
     return ReadCpuPlatform(reader);
 }

@@ -96,7 +96,7 @@ TSystemInfoReadings ReadSystemInformation() {
 
 TSystemInfoReadings TWin32SysInfoPlatform::ReadSystemInfo() { return ReadSystemInformation(); }
 
-TCPUPlatform TWin32SysInfoPlatform::ReadCpuPlatform(const TSystemInfoReading& system) {
+TCpuReadings TWin32SysInfoPlatform::ReadCpuPlatform(const TSystemInfoReading& system) {
     return ::ReadCpuPlatform(system);
 }
 

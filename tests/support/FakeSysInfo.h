@@ -16,7 +16,7 @@ public:
     TUptimeReading Uptime;
     TSystemInfoReadings System;
     // The processor's readings but the system information, which the sources pass in.
-    TCPUPlatform Cpu;
+    TCpuReadings Cpu;
     int SortKeys = 0, SystemReads = 0;
     std::vector<TSystemInfoReading> CpuPlatformsAsked;
     TFaultPlan* Faults = nullptr;
@@ -29,9 +29,9 @@ public:
     // A failed version query leaves both records unread.
     TWinVerReadings ReadWinVer() override { return ::Fails(Faults, "ReadWinVer") ? TWinVerReadings() : Readings; }
     // Each processor reading is a platform call of its own.
-    TCPUPlatform ReadCpuPlatform(const TSystemInfoReading& system) override {
+    TCpuReadings ReadCpuPlatform(const TSystemInfoReading& system) override {
         CpuPlatformsAsked.push_back(system);
-        TCPUPlatform r = Cpu;
+        TCpuReadings r = Cpu;
         r.System = system;
         // The identification bit does not toggle.
         if (::Fails(Faults, "Cpuid")) r.Cpuid = TCpuidSnapshot();

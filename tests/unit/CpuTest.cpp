@@ -681,7 +681,7 @@ TEST(GetCPU, OtherArchitectures) {
         {12, 0, 0, "[Unknown]", "Architecture 12 / Level 0", "Apple may be."},
     };
     for (const auto& c : cases) {
-        TCPUPlatform platform;
+        TCpuReadings platform;
         platform.System.NumberOfProcessors = 258;
         platform.System.ActiveProcessorMask = 0x3;
         platform.System.ProcessorArchitecture = c.Architecture;
@@ -721,7 +721,7 @@ TEST(GetCPU, X86RefinesTheNumberByTheClock) {
         {0, P("CyrixInstead", 0x600), 233, 0, "233 MHz", "000"},  // no rule: the stem stays
     };
     for (const auto& c : cases) {
-        TCPUPlatform platform;
+        TCpuReadings platform;
         platform.System.NumberOfProcessors = 2;
         platform.System.ProcessorArchitecture = c.Architecture;
         platform.Cpuid = Snapshot(c.Processor);

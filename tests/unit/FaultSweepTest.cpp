@@ -173,7 +173,7 @@ struct TSysInfoRig {
         Versions.Info.ProductVersionLS = (5u << 16) | 12u;
         // Two Intel processors at 2 GHz, measured and reported alike.
         Platform.System.Process.NumberOfProcessors = 2;
-        TCPUPlatform& c = Platform.Cpu;
+        TCpuReadings& c = Platform.Cpu;
         c.Cpuid.HasCpuid = true;
         c.Cpuid.Leaves[0] = {1, 0x756E6547, 0x6C65746E, 0x49656E69};  // "GenuineIntel"
         c.Cpuid.Leaves[1] = {0x6EC, 0, 0, 0};

@@ -75,7 +75,7 @@ struct TCpuReadings {
 // The identification record and the processor-number rule the naming chose.
 struct TCPUIdentity {
     TCPUInfo Info;
-    int8_t ModelNumberRule = NoModelNumberRule;
+    TModelNumberRule ModelNumberRule = NoModelNumberRule;
 };
 
 // The platform's readings, each taken afresh when asked for.

@@ -16,7 +16,7 @@ constexpr uint32_t MpBit = 1u << 19, XdBit = 1u << 20, Em64tBit = 1u << 29;
 // Everything a branch reads and writes.
 struct TNaming {
     TCPUInfo& Info;
-    int8_t& Rule;
+    TModelNumberRule& Rule;
     const TNamingFacts& Facts;
 
     uint8_t Family() const { return Facts.Family; }
@@ -866,7 +866,7 @@ void NameAfterTheTree(TCPUInfo& info, const TNamingFacts& facts) {
 
 }  // namespace
 
-void NameProcessor(TCPUInfo& info, int8_t& rule, const TNamingFacts& facts) {
+void NameProcessor(TCPUInfo& info, TModelNumberRule& rule, const TNamingFacts& facts) {
     TNaming naming{info, rule, facts};
     const std::string generic = info.Name;
     const auto branch = std::find_if(std::begin(VendorBranches), std::end(VendorBranches),

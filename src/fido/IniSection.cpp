@@ -18,8 +18,9 @@ std::string ToAnsi(TProfileReader& reader, std::u16string_view text) {
 
 // A name folded one way; the platform's case-blind match of two names implies equal
 // lower-case or equal upper-case forms.
-std::u16string Folded(TProfileReader& reader, std::u16string_view name, bool upper) {
-    if (!IsAscii(name)) return reader.Fold(name, upper);
+std::u16string Folded(TProfileReader& reader, std::u16string_view name, TLetterCase letterCase) {
+    if (!IsAscii(name)) return reader.MapCase(name, letterCase);
+    const bool upper = letterCase == TLetterCase::Upper;
     std::u16string folded(name);
     for (char16_t& c : folded) {
         if (upper && c >= u'a' && c <= u'z') c = char16_t(c - u'a' + u'A');
@@ -127,7 +128,8 @@ TSectionLines ReadIniSection(TProfileReader& reader, const std::string& path, co
         const bool ascii = IsAscii(items[i].Name);
         for (const bool up : {false, true}) {
             auto& buckets = up ? upper : lower;
-            TBucket& bucket = buckets.try_emplace(Folded(reader, items[i].Name, up)).first->second;
+            const TLetterCase letterCase = up ? TLetterCase::Upper : TLetterCase::Lower;
+            TBucket& bucket = buckets.try_emplace(Folded(reader, items[i].Name, letterCase)).first->second;
             if (bucket.Count++ == 0) bucket.First = i;
             bucket.AllAscii = bucket.AllAscii && ascii;
             (up ? upperOf : lowerOf)[i] = &bucket;

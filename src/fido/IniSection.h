@@ -35,6 +35,9 @@ bool IsBareFileName(const std::string& path);
 std::string ProfileFilePath(const std::string& path, const std::string& windowsDirectory);
 
 // The platform's profile functions and code-page services, as plain reads.
+// Which way the platform's case mapping turns letters.
+enum class TLetterCase { Lower, Upper };
+
 class TProfileReader {
 public:
     virtual ~TProfileReader() = default;
@@ -52,7 +55,7 @@ public:
     // asked for texts that hold something other than ASCII.
     virtual std::string ToAnsi(std::u16string_view text) = 0;
     virtual std::u16string ToWide(std::string_view text) = 0;
-    virtual std::u16string Fold(std::u16string_view text, bool upper) = 0;
+    virtual std::u16string MapCase(std::u16string_view text, TLetterCase letterCase) = 0;
 };
 
 struct TSectionLines {

@@ -65,7 +65,8 @@ public:
         for (char c : text) wide += char16_t(static_cast<unsigned char>(c));
         return wide;
     }
-    std::u16string Fold(std::u16string_view text, bool upper) override {
+    std::u16string MapCase(std::u16string_view text, TLetterCase letterCase) override {
+        const bool upper = letterCase == TLetterCase::Upper;
         std::u16string folded(text);
         for (char16_t& c : folded) {
             if (upper && c >= u'a' && c <= u'z') c = char16_t(c - u'a' + u'A');
@@ -75,5 +76,5 @@ public:
     }
 
 private:
-    std::u16string Folded(const std::string& text) { return this->Fold(this->ToWide(text), false); }
+    std::u16string Folded(const std::string& text) { return this->MapCase(this->ToWide(text), TLetterCase::Lower); }
 };

@@ -39,7 +39,8 @@ public:
         return ansi;
     }
     // Latin-1 letters fold by bit 5 too, as in the Western code pages.
-    std::u16string Fold(std::u16string_view text, bool upper) override {
+    std::u16string MapCase(std::u16string_view text, TLetterCase letterCase) override {
+        const bool upper = letterCase == TLetterCase::Upper;
         std::u16string folded(text);
         for (char16_t& c : folded) {
             const bool lower = (c >= u'a' && c <= u'z') || (c >= 0xE0 && c <= 0xFE);

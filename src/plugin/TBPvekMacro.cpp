@@ -70,7 +70,7 @@ private:
     TWin32Clock Clock;
     TWin32VersionSource Versions;
     // Fixed for the life of the library: which family's keys hold the install date.
-    const uint8_t OSClass;
+    const TOSClass OSClass;
     TWin32SysInfoPlatform SysInfoPlatform;
     TWin32RegistryView Registry;
     TWin32DateFormats DateFormats;

@@ -56,7 +56,7 @@ std::optional<uint32_t> DosPackedFromBytes(const std::string& bytes) {
     return packed;
 }
 
-std::optional<TDateTime> GetInstallDate(TRegistryView& registry, uint8_t osClass, double localBiasDays) {
+std::optional<TDateTime> GetInstallDate(TRegistryView& registry, TOSClass osClass, double localBiasDays) {
     const bool nt = IsNTClass(osClass);
     std::unique_ptr<TRegKey> key = registry.OpenLocalMachine(nt ? NtKey : W9xKey);
     if (!key) return std::nullopt;

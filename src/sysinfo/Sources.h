@@ -45,7 +45,7 @@ struct TSysInfoPlatformParts {
 class TPlatformSysInfoSources : public TSysInfoSources {
 public:
     // osClass: the family whose keys hold the install date, known before any call.
-    TPlatformSysInfoSources(const TSysInfoPlatformParts& parts, uint8_t osClass) : Parts(parts), OSClass(osClass) {}
+    TPlatformSysInfoSources(const TSysInfoPlatformParts& parts, TOSClass osClass) : Parts(parts), OSClass(osClass) {}
 
     TWinVer GetWinVer() override;
     TUptime GetUptime(bool isNT) override;
@@ -60,6 +60,6 @@ private:
     const TSystemInfoReadings& SystemInfo();
 
     TSysInfoPlatformParts Parts;
-    const uint8_t OSClass;
+    const TOSClass OSClass;
     std::optional<TSystemInfoReadings> System;
 };

@@ -212,7 +212,8 @@ TEST(RefineModelNumber, StemsThatAreNoNumber) {
         {"T2000", 4, 2800, "T2000"},  {"T20000", 11, 1660, "T20000"}, {"3M", 1, 2400, "3M"},
         {"955", 4, 3460, "955"},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.Result, RefineModelNumber(c.Stem, Clock(c.Clock), TModelNumberRule(c.Rule))) << c.Stem;
+    for (const auto& c : cases)
+        EXPECT_EQ(c.Result, RefineModelNumber(c.Stem, Clock(c.Clock), TModelNumberRule(c.Rule))) << c.Stem;
 }
 
 TEST(RefineModelNumber, AmdRules) {
@@ -237,5 +238,6 @@ TEST(RefineModelNumber, AmdRules) {
         {"000", 32, 366, ""},
         {"000", 32, 367, "100+"},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.Result, RefineModelNumber(c.Stem, Clock(c.Clock), TModelNumberRule(c.Rule))) << c.Clock;
+    for (const auto& c : cases)
+        EXPECT_EQ(c.Result, RefineModelNumber(c.Stem, Clock(c.Clock), TModelNumberRule(c.Rule))) << c.Clock;
 }

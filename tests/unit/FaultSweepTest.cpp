@@ -151,7 +151,7 @@ struct TSysInfoRig {
     TPlainFormats Formats;
     TFakeVersions Versions;
     const std::string ModulePath = Module;
-    TPlatformSysInfoSources Sources{{Platform, Registry, Clock, Formats, Versions, ModulePath}, 5};
+    TPlatformSysInfoSources Sources{{Platform, Registry, Clock, Formats, Versions, ModulePath}, TOSClass::Nt5x};
 
     explicit TSysInfoRig(TFaultPlan& plan) {
         TWinVerReadings& r = Platform.Readings;

@@ -178,49 +178,51 @@ TEST(InstallDate, RegistryValuesOfBothFamilies) {
     const TDateTime local2001 = EncodeDateTime(2001, 7, 15, 13, 45, 58, 0);
     struct Row {
         const char* What;
-        uint8_t OSClass;
+        TOSClass OSClass;
         std::function<void(TFakeRegistry&)> Setup;
         std::optional<TDateTime> Date;
     } rows[] = {
-        {"NT first install", 5,
+        {"NT first install", TOSClass::Nt5x,
          [](auto& r) { r.Key(NtKey).DWord("FirstInstallDateTime", 86400).DWord("InstallDate", 0); }, 25570.0},
-        {"NT install date 0", 6, [](auto& r) { r.Key(NtKey).DWord("InstallDate", 0); }, 25569.0},
+        {"NT install date 0", TOSClass::Nt6AndLater, [](auto& r) { r.Key(NtKey).DWord("InstallDate", 0); }, 25569.0},
         // Unsigned seconds: past 19 Jan 2038 the dates go on, up to 2106.
-        {"NT past 2038", 2, [](auto& r) { r.Key(NtKey).DWord("InstallDate", 0x80000000u); },
+        {"NT past 2038", TOSClass::NtUpTo4, [](auto& r) { r.Key(NtKey).DWord("InstallDate", 0x80000000u); },
          EncodeDateTime(2038, 1, 19, 3, 14, 8, 0)},
-        {"NT last second", 6, [](auto& r) { r.Key(NtKey).DWord("InstallDate", 0xFFFFFFFFu); },
+        {"NT last second", TOSClass::Nt6AndLater, [](auto& r) { r.Key(NtKey).DWord("InstallDate", 0xFFFFFFFFu); },
          EncodeDateTime(2106, 2, 7, 6, 28, 15, 0)},
-        {"NT first install past 2038", 5,
+        {"NT first install past 2038", TOSClass::Nt5x,
          [](auto& r) { r.Key(NtKey).DWord("FirstInstallDateTime", 0xFFFEAE80u).DWord("InstallDate", 0); },
          EncodeDateTime(2106, 2, 6, 6, 28, 16, 0)},
-        {"NT first not a DWORD", 4,
+        {"NT first not a DWORD", TOSClass::Nt50,
          [](auto& r) { r.Key(NtKey).Text("FirstInstallDateTime", "x").DWord("InstallDate", 86400 * 2); }, 25571.0},
-        {"NT DWORD of 3 bytes", 4, [](auto& r) { r.Key(NtKey).Raw("InstallDate", RegTypeDWord, "abc"); }, std::nullopt},
-        {"NT reads no 9x key", 4, [](auto& r) { r.Key(W9xKey).DWord("InstallDate", 0); }, std::nullopt},
-        {"9x packed", 1, [&](auto& r) { r.Key(W9xKey).Raw("FirstInstallDateTime", RegTypeBinary, packed2001); },
-         local2001 - bias},
-        {"9x packed wins over install date", 3,
+        {"NT DWORD of 3 bytes", TOSClass::Nt50, [](auto& r) { r.Key(NtKey).Raw("InstallDate", RegTypeDWord, "abc"); },
+         std::nullopt},
+        {"NT reads no 9x key", TOSClass::Nt50, [](auto& r) { r.Key(W9xKey).DWord("InstallDate", 0); }, std::nullopt},
+        {"9x packed", TOSClass::Windows98,
+         [&](auto& r) { r.Key(W9xKey).Raw("FirstInstallDateTime", RegTypeBinary, packed2001); }, local2001 - bias},
+        {"9x packed wins over install date", TOSClass::WindowsMe,
          [&](auto& r) { r.Key(W9xKey).Raw("FirstInstallDateTime", RegTypeBinary, packed2001).DWord("InstallDate", 0); },
          local2001 - bias},
-        {"9x two bytes: the time only", 0,
+        {"9x two bytes: the time only", TOSClass::OtherNonNt,
          [](auto& r) { r.Key(W9xKey).Raw("FirstInstallDateTime", RegTypeBinary, std::string("\x3D\x6D", 2)); },
          EncodeDateTime(1980, 1, 1, 13, 41, 58, 0) - bias},
-        {"9x too long", 255,
+        {"9x too long", TOSClass::Unknown,
          [&](auto& r) {
              r.Key(W9xKey).Raw("FirstInstallDateTime", RegTypeBinary, packed2001 + "x").DWord("InstallDate", 0);
          },
          25569.0},
-        {"9x not binary", 1, [&](auto& r) { r.Key(W9xKey).Raw("FirstInstallDateTime", RegTypeString, packed2001); },
-         std::nullopt},
-        {"9x invalid date", 1,
+        {"9x not binary", TOSClass::Windows98,
+         [&](auto& r) { r.Key(W9xKey).Raw("FirstInstallDateTime", RegTypeString, packed2001); }, std::nullopt},
+        {"9x invalid date", TOSClass::Windows98,
          [](auto& r) {
              r.Key(W9xKey)
                  .Raw("FirstInstallDateTime", RegTypeBinary, std::string("\0\0\0\0", 4))
                  .DWord("InstallDate", 86400);
          },
          25570.0},
-        {"no key", 5, [](auto&) {}, std::nullopt},
-        {"key refused", 5, [](auto& r) { r.Key(NtKey).DWord("InstallDate", 0).Denied = true; }, std::nullopt},
+        {"no key", TOSClass::Nt5x, [](auto&) {}, std::nullopt},
+        {"key refused", TOSClass::Nt5x, [](auto& r) { r.Key(NtKey).DWord("InstallDate", 0).Denied = true; },
+         std::nullopt},
     };
     for (const Row& row : rows) {
         TFakeRegistry registry;

@@ -18,9 +18,3 @@ struct TSortKeyReading {
 // The bytes to compare: the platform's key, or for a failed mapping a key after every
 // real one (real keys never start with two 0xFF bytes) that equals only the same text.
 std::string SortKeyOrFallback(const TSortKeyReading& reading, const std::string& text);
-
-// The mail domain of the FidoNet gateway, compared byte for byte.
-extern const char* const FidoGatewaySuffix;
-
-// zone:net/node.point of a gateway address; any other text comes back unchanged.
-std::string ExtractFtnAddress(const std::string& text);

@@ -21,6 +21,7 @@
 #include "win32/Win32Registry.h"
 #include "win32/Win32SysInfo.h"
 #include "win32/Win32Version.h"
+#include "fido/FidoAddress.h"
 
 namespace {
 

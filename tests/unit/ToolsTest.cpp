@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 #include "support/DataLines.h"
+#include "fido/FidoAddress.h"
 
 TEST(TrimBlanks, OnlySpacesAndTabs) {
     struct {

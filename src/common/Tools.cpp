@@ -8,11 +8,6 @@ std::string TrimBlanks(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
-std::string AsciiUpper(std::string text) {
-    for (char& c : text) c = AsciiUpper(c);
-    return text;
-}
-
 std::string SortKeyOrFallback(const TSortKeyReading& reading, const std::string& text) {
     if (reading.Ok) return reading.Key;
     return std::string(2, '\xFF') + text;

@@ -4,6 +4,8 @@
 #include <iterator>
 #include <unordered_map>
 
+#include "common/Tools.h"
+
 namespace {
 
 bool IsAscii(std::u16string_view text) {
@@ -20,12 +22,8 @@ std::string ToAnsi(TProfileReader& reader, std::u16string_view text) {
 // lower-case or equal upper-case forms.
 std::u16string Folded(TProfileReader& reader, std::u16string_view name, TLetterCase letterCase) {
     if (!IsAscii(name)) return reader.MapCase(name, letterCase);
-    const bool upper = letterCase == TLetterCase::Upper;
     std::u16string folded(name);
-    for (char16_t& c : folded) {
-        if (upper && c >= u'a' && c <= u'z') c = char16_t(c - u'a' + u'A');
-        if (!upper && c >= u'A' && c <= u'Z') c = char16_t(c - u'A' + u'a');
-    }
+    for (char16_t& c : folded) c = letterCase == TLetterCase::Upper ? AsciiUpper(c) : AsciiLower(c);
     return folded;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fido/IniSection.h"
+#include "common/Tools.h"
 #include "support/FaultPlan.h"
 
 // The plain reading of a section that the fast one must equal: the platform's key list,
@@ -66,12 +67,8 @@ public:
         return wide;
     }
     std::u16string MapCase(std::u16string_view text, TLetterCase letterCase) override {
-        const bool upper = letterCase == TLetterCase::Upper;
         std::u16string folded(text);
-        for (char16_t& c : folded) {
-            if (upper && c >= u'a' && c <= u'z') c = char16_t(c - u'a' + u'A');
-            if (!upper && c >= u'A' && c <= u'Z') c = char16_t(c - u'A' + u'a');
-        }
+        for (char16_t& c : folded) c = letterCase == TLetterCase::Upper ? AsciiUpper(c) : AsciiLower(c);
         return folded;
     }
 

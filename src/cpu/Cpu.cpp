@@ -145,11 +145,11 @@ TCPU NonX86(const TSystemInfoReading& system) {
     const unsigned level = system.ProcessorLevel;
     const unsigned revisionHigh = system.ProcessorRevision >> 8, revisionLow = system.ProcessorRevision & 0xFF;
     switch (system.ProcessorArchitecture) {
-    case 1:  // MIPS
+    case ArchitectureMips:
         info.Name = level == 4 ? "MIPS R4000" : "MIPS";
         info.CodeName = "Revision " + std::to_string(revisionLow);
         break;
-    case 2: {  // Alpha
+    case ArchitectureAlpha: {
         struct {
             unsigned Level;
             const char *Suffix, *Code;
@@ -164,7 +164,7 @@ TCPU NonX86(const TSystemInfoReading& system) {
         }
         break;
     }
-    case 3: {  // PowerPC
+    case ArchitecturePowerPc: {
         struct {
             unsigned Level;
             const char* Suffix;
@@ -300,7 +300,9 @@ TCpuReadings ReadCpuPlatform(TCpuPlatformReader& reader) {
 
 TCPU GetCPU(TCpuPlatformReader& reader) { return GetCPU(ReadCpuPlatform(reader)); }
 
-bool IsX86Architecture(uint16_t architecture) { return architecture == 0 || architecture == 6 || architecture == 9; }
+bool IsX86Architecture(uint16_t architecture) {
+    return architecture == ArchitectureX86 || architecture == ArchitectureItanium || architecture == ArchitectureX64;
+}
 
 TCPU GetCPU(const TCpuReadings& platform) {
     const TSystemInfoReading& system = platform.System;

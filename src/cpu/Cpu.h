@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "cpu/Architecture.h"
 #include "cpu/CPI.h"
 #include "cpu/CPUNum.h"
 #include "cpu/CPUSpeed.h"
@@ -98,7 +99,7 @@ TCpuReadings ReadCpuPlatform(TCpuPlatformReader& reader);
 // Names the processor of a CPUID snapshot; fdivBug is the division check's outcome.
 TCPUIdentity GetCPUInfo(const TCpuidSnapshot& cpuid, bool fdivBug);
 
-// x86 (0), IA-64 (6) and x64 (9) machines are identified by CPUID and clocked;
+// x86, IA-64 and x64 machines are identified by CPUID and clocked;
 // the platform reads neither on other architectures.
 bool IsX86Architecture(uint16_t architecture);
 

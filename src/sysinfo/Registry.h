@@ -13,6 +13,10 @@ constexpr uint32_t RegTypeExpandString = 2;
 constexpr uint32_t RegTypeBinary = 3;
 constexpr uint32_t RegTypeDWord = 4;
 
+// The machine's version keys, of NT and of Windows 9x, below HKEY_LOCAL_MACHINE.
+inline constexpr char NtCurrentVersionKey[] = "\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion";
+inline constexpr char W9xCurrentVersionKey[] = "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
+
 struct TRegValue {
     bool Exists = false;
     uint32_t Type = 0;

@@ -16,8 +16,6 @@ std::string RemoveAll(const std::string& text, const std::string& part) {
     return out.append(text, from, std::string::npos);
 }
 
-const char* const NtCurrentVersion = "\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion";
-
 struct TNtContext {
     const TWinVerReadings& Readings;
     uint32_t Major, Minor, Build;  // the true numbers, the build whole
@@ -195,6 +193,8 @@ void ServerEdition(const TNtContext& c, TWinVer& v, TRegistryView& registry) {
     AppendServerSuites(c, v, registry, true);
 }
 
+void DomainControllerEdition(TWinVer& v) { SetEdition(v, "Domen Controller", "DC"); }
+
 void EditionFromRecord(const TNtContext& c, TWinVer& v, TRegistryView& registry) {
     if (c.Desktop()) {
         if (c.Major == 4)
@@ -223,7 +223,7 @@ void EditionFromRecord(const TNtContext& c, TWinVer& v, TRegistryView& registry)
         if (c.Major == 5) v.CodeName = Contains(c.ServicePack, "Service Pack 2") ? "Lonestar" : "Mira";
     }
     if (c.ProductType == ProductServer) ServerEdition(c, v, registry);
-    if (c.ProductType == ProductDomainController) SetEdition(v, "Domen Controller", "DC");
+    if (c.ProductType == ProductDomainController) DomainControllerEdition(v);
 }
 
 // Without the extended record the product options tell the edition; a value
@@ -264,7 +264,7 @@ bool EditionFromEditionId(const TNtContext& c, TWinVer& v, TRegistryView& regist
     SetEdition(v, row->Edition, row->Abbr);
     if (!c.Readings.Extended.Ok) return true;
     if (c.ProductType == ProductServer) AppendServerSuites(c, v, registry, false);
-    if (c.ProductType == ProductDomainController) SetEdition(v, "Domen Controller", "DC");
+    if (c.ProductType == ProductDomainController) DomainControllerEdition(v);
     return true;
 }
 
@@ -296,7 +296,7 @@ void IdentifyNt(const TWinVerReadings& r, TRegistryView& registry, TWinVer& v) {
                        extended ? r.Extended.SuiteMask : uint16_t(0),
                        ServicePackText(b)};
     NameNt(c, v);
-    std::unique_ptr<TRegKey> ntKey = c.AtLeast(6, 1) ? registry.OpenLocalMachine(NtCurrentVersion) : nullptr;
+    std::unique_ptr<TRegKey> ntKey = c.AtLeast(6, 1) ? registry.OpenLocalMachine(NtCurrentVersionKey) : nullptr;
     if (!EditionFromEditionId(c, v, registry, ntKey.get())) {
         if (extended)
             EditionFromRecord(c, v, registry);
@@ -307,7 +307,7 @@ void IdentifyNt(const TWinVerReadings& r, TRegistryView& registry, TWinVer& v) {
     v.ServicePack = c.ServicePack;
     if (c.Is(10, 0) && c.ServicePack.empty()) v.ServicePack = FeatureUpdate(ntKey.get());
     if (c.Major == 4 && Contains(c.ServicePack, "Service Pack 6") &&
-        RegKeyOpens(registry, "\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Hotfix\\Q246009")) {
+        RegKeyOpens(registry, std::string(NtCurrentVersionKey) + "\\Hotfix\\Q246009")) {
         // The hotfix makes it 6a; a system that says 6a itself keeps its own text.
         v.ServicePack = TrimBlanks(c.ServicePack);
         if (v.ServicePack.empty() || v.ServicePack.back() != 'a') v.ServicePack += 'a';
@@ -316,7 +316,7 @@ void IdentifyNt(const TWinVerReadings& r, TRegistryView& registry, TWinVer& v) {
 
 void SecondEditionServicePack(TWinVer& v, TRegistryView& registry) {
     std::unique_ptr<TRegKey> key =
-        registry.OpenLocalMachine("\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\ServicePack");
+        registry.OpenLocalMachine(std::string(W9xCurrentVersionKey) + "\\Uninstall\\ServicePack");
     if (!key) return;
     std::string name;
     if (!RegText(key->ReadValue("DisplayName"), name)) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "cpu/Architecture.h"
 #include "sysinfo/Registry.h"
 
 // One answer of the version query, with whether the call succeeded.
@@ -35,7 +36,6 @@ struct TWinVerReadings {
 };
 
 constexpr uint32_t PlatformWin32s = 0, PlatformWin9x = 1, PlatformNT = 2, PlatformCE = 3;
-constexpr uint16_t ArchitectureItanium = 6, ArchitectureX64 = 9;
 constexpr uint8_t ProductWorkstation = 1, ProductDomainController = 2, ProductServer = 3;
 
 // Suite bits of the extended version record.

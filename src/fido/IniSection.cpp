@@ -92,6 +92,10 @@ std::string ProfileFilePath(const std::string& path, const std::string& windowsD
     return windowsDirectory + "\\" + path;
 }
 
+std::string ResolveProfilePath(const std::string& path, const std::function<std::string()>& windowsDirectory) {
+    return IsBareFileName(path) ? ProfileFilePath(path, windowsDirectory()) : path;
+}
+
 TSectionLines ReadIniSection(TProfileReader& reader, const std::string& path, const std::string& section) {
     TSectionLines read;
     if (path.empty()) return read;

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,9 @@ bool IsBareFileName(const std::string& path);
 // The file the profile functions read for path: a bare name in windowsDirectory
 // (left as it is when that is unknown), any other path as written.
 std::string ProfileFilePath(const std::string& path, const std::string& windowsDirectory);
+
+// The same, with the Windows directory read (by windowsDirectory) only for a bare name.
+std::string ResolveProfilePath(const std::string& path, const std::function<std::string()>& windowsDirectory);
 
 // The platform's profile functions and code-page services, as plain reads.
 // Which way the platform's case mapping turns letters.

@@ -71,6 +71,16 @@ struct TRegOpenReading {
 
 // The platform's status of a key that does not exist in the view asked.
 constexpr uint32_t RegStatusNotFound = 2;
+// The platform's status of a key refused for the rights asked.
+constexpr uint32_t RegStatusAccessDenied = 5;
+
+// The rights a key is opened with for reading: read access, then the narrower rights an
+// administrator may have left to ordinary users. Never anything that could write or create.
+enum class TRegRights : uint8_t { Read, ReadWithoutNotify, QueryValue };
+
+// Tries the rights in the order above while the platform refuses access; any other
+// status, success included, ends the attempts. The reading of the last attempt.
+TRegOpenReading OpenWithReadingRights(const std::function<TRegOpenReading(TRegRights)>& open);
 
 // A 32-bit process on 64-bit Windows is shown the 32-bit view, while the machine keeps
 // its hotfixes and install data in its own: under WOW64 the 64-bit view comes first and

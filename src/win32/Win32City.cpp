@@ -51,9 +51,7 @@ std::string WindowsDirectory() {
     return n > 0 && n < MAX_PATH ? std::string(directory, n) : std::string();
 }
 
-std::string ProfilePath(const std::string& path) {
-    return IsBareFileName(path) ? ProfileFilePath(path, WindowsDirectory()) : path;
-}
+std::string ProfilePath(const std::string& path) { return ResolveProfilePath(path, WindowsDirectory); }
 
 // A first buffer size for reading from a file: a section or key list never holds more
 // characters than the file has bytes, so one read is usually enough.

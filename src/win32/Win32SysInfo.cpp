@@ -126,7 +126,7 @@ TUptimeReading TWin32SysInfoPlatform::ReadUptime() {
     counter.QuadPart = 0;
     r.FrequencyOk = QueryPerformanceFrequency(&frequency) != FALSE;
     r.Frequency = frequency.QuadPart;
-    if (r.FrequencyOk) QueryPerformanceCounter(&counter);
+    if (r.FrequencyOk) r.CounterFailed = !QueryPerformanceCounter(&counter);
     r.Counter = counter.QuadPart;
     r.TickCount = GetTickCount();
     return r;

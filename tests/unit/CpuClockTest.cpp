@@ -66,6 +66,17 @@ TEST(MeasureMHz, NoClockWithoutElapsedTime) {
     for (const TClockReadings& r : {noFrequency, stoppedCounter, backwards, tscBackwards}) EXPECT_EQ(0u, MeasureMHz(r));
 }
 
+TEST(MeasureMHz, NoClockFromAFailedQuery) {
+    // Readings that would give 2394 MHz, but one query reported failure.
+    TClockReadings counterFailed = Readings(Ticks(2394));
+    counterFailed.CounterFailed = true;
+    TClockReadings frequencyFailed = Readings(Ticks(2394));
+    frequencyFailed.FrequencyFailed = true;
+    EXPECT_EQ(2394u, MeasureMHz(Readings(Ticks(2394))));
+    EXPECT_EQ(0u, MeasureMHz(counterFailed));
+    EXPECT_EQ(0u, MeasureMHz(frequencyFailed));
+}
+
 TEST(MeasureMHz, HugeRatesSaturate) {
     TClockReadings r = Readings(0);
     r.Tsc1 = ~0ull;

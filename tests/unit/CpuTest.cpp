@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -616,6 +617,13 @@ TEST(GetCPUInfo, LeavesBeyondTheHighest) {
     EXPECT_EQ((TCpuidRegs{0, 0, 0, 0}), CpuidLeaf(k6, 4));
     EXPECT_EQ((TCpuidRegs{0, 0, 0, 0}), CpuidLeaf(k6, 0x80000000u));
     EXPECT_EQ(1, GetCPUInfo(k6, false).Info.CoreCount);
+}
+
+TEST(CpuidLeavesRead, TheLeavesOfOneIdentificationInOrder) {
+    const std::vector<uint32_t> expected = {0,           1,           2,           4,           0x80000005u,
+                                            0x80000006u, 3,           0x80000001u, 0x80000000u, 0x80000002u,
+                                            0x80000003u, 0x80000004u, 0x80000007u};
+    EXPECT_EQ(std::vector<uint32_t>(std::begin(CpuidLeavesRead), std::end(CpuidLeavesRead)), expected);
 }
 
 TEST(GetCPUInfo, BrandString) {

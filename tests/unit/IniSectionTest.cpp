@@ -217,4 +217,25 @@ TEST(IniSection, ABareNameIsLookedForInTheWindowsDirectory) {
     for (const auto& row : rows) EXPECT_EQ(ProfileFilePath(row.Path, row.WindowsDirectory), row.File) << row.Path;
 }
 
+TEST(IniSection, TheWindowsDirectoryIsReadOnlyForABareName) {
+    const struct {
+        const char* Path;
+        int Reads;
+        const char* File;
+    } rows[] = {
+        {"city.ini", 1, "C:\\WINDOWS\\city.ini"},        {".\\city.ini", 0, ".\\city.ini"},
+        {"lists/city.ini", 0, "lists/city.ini"},         {"C:city.ini", 0, "C:city.ini"},
+        {"C:\\Mail\\city.ini", 0, "C:\\Mail\\city.ini"},
+    };
+    for (const auto& row : rows) {
+        int reads = 0;
+        const std::string file = ResolveProfilePath(row.Path, [&reads] {
+            ++reads;
+            return std::string("C:\\WINDOWS");
+        });
+        EXPECT_EQ(file, row.File) << row.Path;
+        EXPECT_EQ(reads, row.Reads) << row.Path;
+    }
+}
+
 }  // namespace

@@ -40,6 +40,14 @@ TEST(Uptime, PerformanceCounterOnNtAndTickCountElsewhere) {
         {true, Counter(false, 1000, 90061000), "0 0:0:0"},
         // A frequency of 0 is no division by zero.
         {true, Counter(true, 0, 90061000), "0 0:0:0"},
+        // A counter query that failed: its value is no count, whatever it holds.
+        {true,
+         [] {
+             TUptimeReading r = Counter(true, 1000, 90061000);
+             r.CounterFailed = true;
+             return r;
+         }(),
+         "0 0:0:0"},
         {true, Counter(true, -5, 90061000), "0 0:0:0"},
         // Only the low 32 bits of the seconds count: 2^32 + 90061 reads as 90061.
         {true, Counter(true, 1, (int64_t(1) << 32) + 90061), "1 1:1:1"},

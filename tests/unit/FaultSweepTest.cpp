@@ -186,9 +186,19 @@ struct TSysInfoRig {
     }
 };
 
-// setup, when given, turns the machine into another one before the run.
+// A whole reading failing at once, as no single call can make it: every part unread.
+const std::map<std::string, std::function<void(TSysInfoRig&)>> WholeReadings = {
+    {"ReadWinVer", [](TSysInfoRig& rig) { rig.Platform.Readings = TWinVerReadings(); }},
+    {"SystemInfo", [](TSysInfoRig& rig) { rig.Platform.System = TSystemInfoReadings(); }},
+    {"ClockCounters", [](TSysInfoRig& rig) { rig.Platform.Cpu.Clock = TClockReadings(); }},
+};
+
+// setup, when given, turns the machine into another one before the run. table holds
+// the answers with each platform call failing on its own; whole those with a whole
+// reading unread.
 void SweepSysInfo(const std::string& pattern, const std::string& normal, std::map<std::string, std::string> table,
-                  const std::function<void(TSysInfoRig&)>& setup = nullptr) {
+                  const std::function<void(TSysInfoRig&)>& setup = nullptr,
+                  const std::map<std::string, std::string>& whole = {}) {
     Sweep(
         "SYSINFO " + pattern,
         [&pattern, &setup](TFaultPlan& plan) {
@@ -197,6 +207,13 @@ void SweepSysInfo(const std::string& pattern, const std::string& normal, std::ma
             return ExpandSysInfo(pattern, rig.Sources);
         },
         normal, FromTable(std::move(table)));
+    for (const auto& [reading, answer] : whole) {
+        TFaultPlan none;
+        TSysInfoRig rig(none);
+        if (setup) setup(rig);
+        WholeReadings.at(reading)(rig);
+        EXPECT_EQ(ExpandSysInfo(pattern, rig.Sources), answer) << pattern << " with " << reading << " unread";
+    }
 }
 
 // A version record of the given family and numbers, with its service-pack field.
@@ -208,16 +225,24 @@ TEST(FaultSweep, SysInfoWindows) {
     // Unreadable version records: nothing is known, not even the family.
     // The architecture plays no part on 32-bit XP.
     SweepSysInfo("#wn|#wai|#wma.#wmi.#wbd|#was|#wsi", "XP|Professional|5.1.2600|Service Pack 3|Pro",
-                 {{"ReadWinVer", "||0.0.0||"}, {"SystemInfo", "XP|Professional|5.1.2600|Service Pack 3|Pro"}});
+                 {{"GetVersionEx 156", "XP||5.1.2600|Service Pack 3|"},
+                  {"GetVersionEx 148", "||0.0.0||"},
+                  {"GetSystemInfo", "XP|Professional|5.1.2600|Service Pack 3|Pro"}},
+                 nullptr, {{"ReadWinVer", "||0.0.0||"}, {"SystemInfo", "XP|Professional|5.1.2600|Service Pack 3|Pro"}});
     // A 5.2 workstation is XP x64 only on a machine known to be x64.
     SweepSysInfo("#wn|#wai|#wsi", "XP|Professional x64 Edition|Pro x64",
-                 {{"ReadWinVer", "||"}, {"SystemInfo", "Server 2003|Professional|Pro"}}, [](TSysInfoRig& rig) {
+                 {{"GetVersionEx 156", "Server 2003||"},
+                  {"GetVersionEx 148", "||"},
+                  {"GetSystemInfo", "XP|Professional x64 Edition|Pro x64"},
+                  {"GetNativeSystemInfo", "Server 2003|Professional|Pro"}},
+                 [](TSysInfoRig& rig) {
                      TWinVerReadings& r = rig.Platform.Readings;
                      r.Basic = r.Extended = Version(2, 5, 2, 3790, "");
                      r.Extended.ProductType = 1;
                      rig.Platform.System.HasNative = true;
                      rig.Platform.System.Native.ProcessorArchitecture = 9;
-                 });
+                 },
+                 {{"ReadWinVer", "||"}, {"SystemInfo", "Server 2003|Professional|Pro"}});
 }
 
 TEST(FaultSweep, SysInfoWindowsFromTheRegistry) {
@@ -225,8 +250,9 @@ TEST(FaultSweep, SysInfoWindowsFromTheRegistry) {
     // hotfix key makes service pack 6 into 6a.
     SweepSysInfo(
         "#wn|#wai|#was|#wsi", "NT|Advanced Server|Service Pack 6a|AS",
-        {{"ReadWinVer", "|||"},
-         {"SystemInfo", "NT|Advanced Server|Service Pack 6a|AS"},
+        {{"GetVersionEx 156", "NT|Advanced Server|Service Pack 6a|AS"},
+         {"GetVersionEx 148", "|||"},
+         {"GetSystemInfo", "NT|Advanced Server|Service Pack 6a|AS"},
          {"RegOpen \\SYSTEM\\CurrentControlSet\\Control\\ProductOptions", "NT||Service Pack 6a|"},
          {"RegValue ProductOptions\\ProductType", "NT||Service Pack 6a|"},
          {"RegOpen \\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Hotfix\\Q246009",
@@ -236,11 +262,13 @@ TEST(FaultSweep, SysInfoWindowsFromTheRegistry) {
             rig.Platform.Readings.Basic = Version(2, 4, 0, 1381, "Service Pack 6");
             rig.Registry.Key("SYSTEM\\CurrentControlSet\\Control\\ProductOptions").Text("ProductType", "ServerNT");
             rig.Registry.Key("SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Hotfix\\Q246009");
-        });
+        },
+        {{"ReadWinVer", "|||"}, {"SystemInfo", "NT|Advanced Server|Service Pack 6a|AS"}});
     // A server whose suite does not tell: the Citrix key tells of terminal services.
     SweepSysInfo("#wn|#wai", "Server 2003|Standart Edition, Terminal Services",
-                 {{"ReadWinVer", "|"},
-                  {"SystemInfo", "Server 2003|Standart Edition, Terminal Services"},
+                 {{"GetVersionEx 156", "Server 2003|"},
+                  {"GetVersionEx 148", "|"},
+                  {"GetSystemInfo", "Server 2003|Standart Edition, Terminal Services"},
                   {"RegOpen System\\CurrentControlSet\\Control\\Citrix", "Server 2003|Standart Edition"},
                   {"RegValue Citrix\\ProductVersion", "Server 2003|Standart Edition"}},
                  [](TSysInfoRig& rig) {
@@ -248,12 +276,14 @@ TEST(FaultSweep, SysInfoWindowsFromTheRegistry) {
                      r.Basic = r.Extended = Version(2, 5, 2, 3790, "");
                      r.Extended.ProductType = 3;
                      rig.Registry.Key("System\\CurrentControlSet\\Control\\Citrix").Text("ProductVersion", "4.0");
-                 });
+                 },
+                 {{"ReadWinVer", "|"}, {"SystemInfo", "Server 2003|Standart Edition, Terminal Services"}});
     // 98 Second Edition: its service pack is named in the uninstall list.
     SweepSysInfo(
         "#wn|#wai|#was", "98|Second Edition|A Service Pack 1 ",
-        {{"ReadWinVer", "||"},
-         {"SystemInfo", "98|Second Edition|A Service Pack 1 "},
+        {{"GetVersionEx 156", "98|Second Edition|A Service Pack 1 "},
+         {"GetVersionEx 148", "||"},
+         {"GetSystemInfo", "98|Second Edition|A Service Pack 1 "},
          {"RegOpen \\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\ServicePack", "98|Second Edition|A "},
          // Listed without a name: the first service pack.
          {"RegValue ServicePack\\DisplayName", "98|Second Edition|A Service Pack 1"}},
@@ -262,26 +292,33 @@ TEST(FaultSweep, SysInfoWindowsFromTheRegistry) {
             rig.Platform.Readings.Basic = Version(1, 4, 10, 2222, " A ");
             rig.Registry.Key("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\ServicePack")
                 .Text("DisplayName", "Windows 98 Service Pack 1 (Remove Only)");
-        });
+        },
+        {{"ReadWinVer", "||"}, {"SystemInfo", "98|Second Edition|A Service Pack 1 "}});
 }
 
 TEST(FaultSweep, SysInfoUptime) {
     SweepSysInfo("#ud #uh:#um:#us", "1 1:1:1",
-                 {// Not known to be NT: the tick count counts.
-                  {"ReadWinVer", "0 1:2:3"},
-                  {"SystemInfo", "1 1:1:1"},
+                 {{"GetVersionEx 156", "1 1:1:1"},
+                  {"GetVersionEx 148", "0 1:2:3"},
+                  {"GetSystemInfo", "1 1:1:1"},
                   // No counter frequency: no seconds.
-                  {"ReadUptime", "0 0:0:0"}});
+                  {"QueryPerformanceFrequency", "0 0:0:0"},
+                  {"QueryPerformanceCounter", "0 0:0:0"}},
+                 nullptr,
+                 // Not known to be NT: the tick count counts.
+                 {{"ReadWinVer", "0 1:2:3"}, {"SystemInfo", "1 1:1:1"}});
 }
 
 TEST(FaultSweep, SysInfoProcessor) {
     SweepSysInfo("#cn|#cjn|#cpm|#cs", "2|Dual|Intel|2,00 GHz",
-                 {{"SystemInfo", "0|Multi|Intel|2,00 GHz"},
+                 {{"GetSystemInfo", "0|Multi|Intel|2,00 GHz"},
                   {"Cpuid", "2|Dual|UnknownManufacturer|2,00 GHz"},
                   // The reported maximum stands in for the measurement, and the other way round.
-                  {"ClockCounters", "2|Dual|Intel|2,00 GHz"},
+                  {"ClockCounter", "2|Dual|Intel|2,00 GHz"},
+                  {"ClockFrequency", "2|Dual|Intel|2,00 GHz"},
                   {"PowerInformation", "2|Dual|Intel|2,00 GHz"},
-                  {"DecimalSeparator", "2|Dual|Intel|2.00 GHz"}});
+                  {"DecimalSeparator", "2|Dual|Intel|2.00 GHz"}},
+                 nullptr, {{"SystemInfo", "0|Multi|Intel|2,00 GHz"}, {"ClockCounters", "2|Dual|Intel|2,00 GHz"}});
 }
 
 TEST(FaultSweep, SysInfoHotFixes) {

@@ -245,6 +245,28 @@ TEST(FaultSweep, SysInfoWindows) {
                  {{"ReadWinVer", "||"}, {"SystemInfo", "Server 2003|Professional|Pro"}});
 }
 
+TEST(FaultSweep, SysInfoTodaysWindows) {
+    // Windows 10 tells the version query 6.2 build 9200; RtlGetVersion tells the truth.
+    SweepSysInfo("#wn|#wma.#wmi.#wbd", "10|10.0.19045",
+                 {// Without the product type a 10.0 is named as a server of its build.
+                  {"GetVersionEx 156", "Server 2019|10.0.19045"},
+                  {"GetVersionEx 148", "|0.0.0"},
+                  {"GetSystemInfo", "10|10.0.19045"},
+                  // The version query's numbers stand.
+                  {"RtlGetVersion", "8|6.2.9200"},
+                  // The NT key names no edition or feature update here anyway.
+                  {"RegOpen \\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion", "10|10.0.19045"},
+                  {"RegValue CurrentVersion\\EditionID", "10|10.0.19045"},
+                  {"RegValue CurrentVersion\\DisplayVersion", "10|10.0.19045"},
+                  {"RegValue CurrentVersion\\ReleaseId", "10|10.0.19045"}},
+                 [](TSysInfoRig& rig) {
+                     TWinVerReadings& r = rig.Platform.Readings;
+                     r.Basic = r.Extended = Version(2, 6, 2, 9200, "");
+                     r.Extended.ProductType = 1;
+                     r.True = {true, 0, 10, 0, 19045};
+                 });
+}
+
 TEST(FaultSweep, SysInfoWindowsFromTheRegistry) {
     // NT 4.0 without the extended record: the product options name the edition, and the
     // hotfix key makes service pack 6 into 6a.
@@ -319,6 +341,29 @@ TEST(FaultSweep, SysInfoProcessor) {
                   {"PowerInformation", "2|Dual|Intel|2,00 GHz"},
                   {"DecimalSeparator", "2|Dual|Intel|2.00 GHz"}},
                  nullptr, {{"SystemInfo", "0|Multi|Intel|2,00 GHz"}, {"ClockCounters", "2|Dual|Intel|2,00 GHz"}});
+}
+
+TEST(FaultSweep, SysInfoProcessorCountOfTheMachine) {
+    // A 32-bit process on a 64-bit machine of two processor groups.
+    SweepSysInfo("#cn|#cjn", "96|Multi",
+                 {// The count over all groups first, then the machine's own view.
+                  {"GetSystemInfo", "96|Multi"},
+                  {"GetNativeSystemInfo", "96|Multi"},
+                  {"GetActiveProcessorCount", "64|Multi"},
+                  // The processor's own readings do not count processors.
+                  {"Cpuid", "96|Multi"},
+                  {"ClockCounter", "96|Multi"},
+                  {"ClockFrequency", "96|Multi"},
+                  {"PowerInformation", "96|Multi"},
+                  {"DecimalSeparator", "96|Multi"}},
+                 [](TSysInfoRig& rig) {
+                     TSystemInfoReadings& s = rig.Platform.System;
+                     s.HasNative = true;
+                     s.Native.NumberOfProcessors = 64;
+                     s.Native.ProcessorArchitecture = 9;
+                     s.HasActiveCount = true;
+                     s.ActiveProcessorCount = 96;
+                 });
 }
 
 TEST(FaultSweep, SysInfoHotFixes) {

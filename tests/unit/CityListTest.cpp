@@ -12,6 +12,15 @@
 
 namespace {
 
+// What CITY answers for a value it read, written out here rather than taken from
+// citylist: the text before a ";" comment, without spaces and tabs at its ends.
+std::string CityReadsAs(const std::string& value) {
+    const std::string text = value.substr(0, value.find(';'));
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
 // The city list as CITY reads it: the profile reading trims each value and strips one
 // pair of enclosing quotes; the lookup shortens the address from its end.
 class TListReader {
@@ -42,7 +51,7 @@ public:
     std::string Lookup(std::string address) const {
         while (!address.empty()) {
             auto found = Values.find(address);
-            if (found != Values.end() && !found->second.empty()) return CityAnswer(found->second);
+            if (found != Values.end() && !found->second.empty()) return CityReadsAs(found->second);
             const size_t separator = address.find_last_of(".:/@");
             address = separator == std::string::npos ? std::string() : address.substr(0, separator);
         }
@@ -313,7 +322,8 @@ TEST(CityList, RealNodelistsAnswerEveryNode) {
             const std::string answer = list.Lookup(node.Address);
             if (reported.count(node.Line)) {
                 ++inexact;
-                EXPECT_EQ(answer, CityAnswer(node.Location)) << row.Name << ":" << node.Line;
+                // A nodelist location holds no line break: only the comment and the blanks go.
+                EXPECT_EQ(answer, CityReadsAs(node.Location)) << row.Name << ":" << node.Line;
             } else {
                 EXPECT_EQ(answer, node.Location) << row.Name << ":" << node.Line;
             }

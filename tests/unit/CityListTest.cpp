@@ -12,15 +12,6 @@
 
 namespace {
 
-// What CITY answers for a value it read, written out here rather than taken from
-// citylist: the text before a ";" comment, without spaces and tabs at its ends.
-std::string CityReadsAs(const std::string& value) {
-    const std::string text = value.substr(0, value.find(';'));
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 // The city list as CITY reads it: the profile reading trims each value and strips one
 // pair of enclosing quotes; the lookup shortens the address from its end.
 class TListReader {

@@ -160,10 +160,11 @@ TEST(InstallDate, WholeSecondsApartNeverLoseASecond) {
 }
 
 TEST(InstallDate, PackedDosDates) {
-    EXPECT_EQ(DosPackedToDate(0x00210000u).value(), EncodeDateTime(1980, 1, 1, 0, 0, 0, 0));
+    // Expected moments as days since 30 Dec 1899 plus seconds of the day, counted by hand.
+    EXPECT_EQ(DosPackedToDate(0x00210000u).value(), 29221.0);
     // 2001-07-15 13:45:58: date (21 << 9) | (7 << 5) | 15, time (13 << 11) | (45 << 5) | 29.
     const uint32_t packed = ((21u << 9 | 7u << 5 | 15u) << 16) | (13u << 11 | 45u << 5 | 29u);
-    EXPECT_EQ(DosPackedToDate(packed).value(), EncodeDateTime(2001, 7, 15, 13, 45, 58, 0));
+    EXPECT_DOUBLE_EQ(DosPackedToDate(packed).value(), 37087 + 49558 / 86400.0);
     for (uint32_t bad : {0x00000000u, 0x00200000u, 0x01A00000u /* month 13 */, 0x005E0000u /* 30 Feb 1980? */,
                          0x0021C000u /* hour 24 */, 0x00210780u /* minute 60 */, 0x0021001Eu /* 60 s */})
         EXPECT_FALSE(DosPackedToDate(bad).has_value()) << std::hex << bad;
@@ -183,7 +184,8 @@ TEST(InstallDate, RegistryValuesOfBothFamilies) {
         const uint32_t p = ((21u << 9 | 7u << 5 | 15u) << 16) | (13u << 11 | 45u << 5 | 29u);
         return std::string{char(p & 0xFF), char(p >> 8 & 0xFF), char(p >> 16 & 0xFF), char(p >> 24)};
     }();
-    const TDateTime local2001 = EncodeDateTime(2001, 7, 15, 13, 45, 58, 0);
+    // Expected moments as days since 30 Dec 1899 plus seconds of the day, counted by hand.
+    const TDateTime local2001 = 37087 + 49558 / 86400.0;  // 15 Jul 2001 13:45:58
     struct Row {
         const char* What;
         TOSClass OSClass;
@@ -195,12 +197,12 @@ TEST(InstallDate, RegistryValuesOfBothFamilies) {
         {"NT install date 0", TOSClass::Nt6AndLater, [](auto& r) { r.Key(NtKey).DWord("InstallDate", 0); }, 25569.0},
         // Unsigned seconds: past 19 Jan 2038 the dates go on, up to 2106.
         {"NT past 2038", TOSClass::NtUpTo4, [](auto& r) { r.Key(NtKey).DWord("InstallDate", 0x80000000u); },
-         EncodeDateTime(2038, 1, 19, 3, 14, 8, 0)},
+         50424 + 11648 / 86400.0},  // 19 Jan 2038 03:14:08
         {"NT last second", TOSClass::Nt6AndLater, [](auto& r) { r.Key(NtKey).DWord("InstallDate", 0xFFFFFFFFu); },
-         EncodeDateTime(2106, 2, 7, 6, 28, 15, 0)},
+         75279 + 23295 / 86400.0},  // 7 Feb 2106 06:28:15
         {"NT first install past 2038", TOSClass::Nt5x,
          [](auto& r) { r.Key(NtKey).DWord("FirstInstallDateTime", 0xFFFEAE80u).DWord("InstallDate", 0); },
-         EncodeDateTime(2106, 2, 6, 6, 28, 16, 0)},
+         75278 + 23296 / 86400.0},  // 6 Feb 2106 06:28:16
         {"NT first not a DWORD", TOSClass::Nt50,
          [](auto& r) { r.Key(NtKey).Text("FirstInstallDateTime", "x").DWord("InstallDate", 86400 * 2); }, 25571.0},
         {"NT DWORD of 3 bytes", TOSClass::Nt50, [](auto& r) { r.Key(NtKey).Raw("InstallDate", RegTypeDWord, "abc"); },
@@ -213,7 +215,7 @@ TEST(InstallDate, RegistryValuesOfBothFamilies) {
          local2001 - bias},
         {"9x two bytes: the time only", TOSClass::OtherNonNt,
          [](auto& r) { r.Key(W9xKey).Raw("FirstInstallDateTime", RegTypeBinary, std::string("\x3D\x6D", 2)); },
-         EncodeDateTime(1980, 1, 1, 13, 41, 58, 0) - bias},
+         29221 + 49318 / 86400.0 - bias},  // 1 Jan 1980 13:41:58
         {"9x too long", TOSClass::Unknown,
          [&](auto& r) {
              r.Key(W9xKey).Raw("FirstInstallDateTime", RegTypeBinary, packed2001 + "x").DWord("InstallDate", 0);

@@ -581,7 +581,7 @@ TEST(LocalBias, ImpossibleWallClockGivesTheDefault) {
         clock.Local = local;
         clock.Zone.Code = 0;
         clock.Zone.Bias = -180;
-        EXPECT_EQ(RfcDefaultDate, NowUtc(clock));
+        EXPECT_EQ(29221.0, NowUtc(clock));  // 1 Jan 1980 00:00 UTC
     }
 }
 

@@ -32,6 +32,8 @@ bool RegKeyOpens(TRegistryView& registry, const std::string& path) {
     return registry.OpenLocalMachine(path) != nullptr;
 }
 
+const char* PathBelowRoot(const std::string& path) { return path.c_str() + (!path.empty() && path[0] == '\\'); }
+
 TRegOpenReading OpenWithReadingRights(const std::function<TRegOpenReading(TRegRights)>& open) {
     TRegOpenReading reading;
     for (TRegRights rights : {TRegRights::Read, TRegRights::ReadWithoutNotify, TRegRights::QueryValue}) {

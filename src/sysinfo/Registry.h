@@ -59,6 +59,9 @@ bool ReadRegText(TRegistryView& registry, const std::string& path, const std::st
 // True when path opens for reading.
 bool RegKeyOpens(TRegistryView& registry, const std::string& path);
 
+// A path below HKEY_LOCAL_MACHINE as the platform takes it: without its leading backslash.
+const char* PathBelowRoot(const std::string& path);
+
 // The registry views a key under HKEY_LOCAL_MACHINE can be opened in: the process's own,
 // or under WOW64 the machine's 64-bit view or the 32-bit one.
 enum class TRegView : uint8_t { Process, Machine64, Wow32 };

@@ -113,7 +113,7 @@ static_assert(ERROR_ACCESS_DENIED == RegStatusAccessDenied, "the core's refused-
 
 std::unique_ptr<TRegKey> TWin32RegistryView::OpenLocalMachine(const std::string& path) {
     static const bool wow64 = RunsUnderWow64();
-    const char* const name = path.c_str() + (!path.empty() && path[0] == '\\' ? 1 : 0);
+    const char* const name = PathBelowRoot(path);
     return OpenInViews(wow64, [name](TRegView view) {
         const REGSAM sam = view == TRegView::Machine64 ? KEY_WOW64_64KEY
                            : view == TRegView::Wow32   ? KEY_WOW64_32KEY

@@ -72,6 +72,20 @@ const char* RightsName(TRegRights rights) {
     return "?";
 }
 
+TEST(PathBelowRoot, OneLeadingBackslashGoes) {
+    const struct {
+        std::string Path;
+        const char* Below;
+    } rows[] = {
+        {"\\SOFTWARE\\Microsoft", "SOFTWARE\\Microsoft"},
+        {"SOFTWARE\\Microsoft", "SOFTWARE\\Microsoft"},
+        {"\\\\SOFTWARE", "\\SOFTWARE"},
+        {"\\", ""},
+        {"", ""},
+    };
+    for (const auto& row : rows) EXPECT_STREQ(PathBelowRoot(row.Path), row.Below) << row.Path;
+}
+
 TEST(OpenWithReadingRights, NarrowerRightsOnlyAfterARefusal) {
     constexpr uint32_t NotFound = 2, BadPath = 161;
     struct TRow {

@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     TCPU cpu;
     for (int i = 0; i < calls; ++i) {
         const double start = Now();
-        const TCPUPlatform platform = ReadCpuPlatform();
+        const TCpuReadings platform = ReadCpuPlatform();
         cpu = GetCPU(platform);
         const double total = Now() - start;
         const double interval = static_cast<double>(platform.Clock.Counter1 - platform.Clock.Counter0) /
@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
             "  first call %.3f ms beyond the interval (loads the power library); later calls at worst %.3f ms\n",
             beyond[0] * 1e3, *std::max_element(beyond.begin() + 1, beyond.end()) * 1e3);
 
-    const TCPUPlatform platform = ReadCpuPlatform();
+    const TCpuReadings platform = ReadCpuPlatform();
     const int repeat = 1000;
     std::printf("  CPUID snapshot (13 leaves): %.2f us\n", Seconds([] { ReadCpuidSnapshot(); }, repeat) * 1e6);
     const uint32_t records = PowerRecordCount(platform.System.NumberOfProcessors);

@@ -18,6 +18,7 @@
 #include "datetime/Swatch.h"
 #include "plugin/Dispatch.h"
 #include "version/PVer.h"
+#include "fido/FidoAddress.h"
 
 namespace {
 

@@ -18,12 +18,6 @@
 
 namespace {
 
-std::string Lower(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return text;
-}
-
 // In-memory ini files behind the profile functions of a single-byte code page; byte 1
 // weighs nothing in the comparison.
 class TFuzzPlatform : public TFakeProfile<TCityPlatform> {
@@ -48,7 +42,7 @@ public:
     }
     std::vector<std::string> Lines(const std::string& path, const std::string&) override { return Files[path].Lines; }
     TSortKeyReading ReadSortKey(const std::string& text) override {
-        std::string key = Lower(text);
+        std::string key = AsciiLower(text);
         key.erase(std::remove(key.begin(), key.end(), '\x01'), key.end());
         return TSortKeyReading{true, key};
     }

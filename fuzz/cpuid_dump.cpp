@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(identity.Info.BrandString.size() <= 48);
 
     // The whole record with a clock taken from the input's size, as cpuident --mhz does.
-    TCPUPlatform platform;
+    TCpuReadings platform;
     platform.System.NumberOfProcessors = static_cast<uint32_t>(size);
     platform.Cpuid = dump.Snapshot;
     platform.Clock.Frequency = static_cast<int64_t>(size % 7);

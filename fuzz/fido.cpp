@@ -6,6 +6,7 @@
 
 #include "FuzzCheck.h"
 #include "common/Tools.h"
+#include "fido/FidoAddress.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

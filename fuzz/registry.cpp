@@ -121,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int32_t* metric : {&readings.TabletPC, &readings.MediaCenter, &readings.Starter, &readings.ServerR2})
         *metric = input.ConsumeIntegralInRange<int32_t>(-1, 1);
     // Eight of the classes and the unknown one.
-    const uint8_t osClass = input.PickValueInArray<uint8_t>({0, 1, 2, 3, 4, 5, 6, 7, 255});
+    const TOSClass osClass = TOSClass(input.PickValueInArray<uint8_t>({0, 1, 2, 3, 4, 5, 6, 7, 255}));
     // A zone of at most a day either way.
     const double biasDays = input.ConsumeIntegralInRange<int32_t>(-1440, 1440) / 1440.0;
     const TDateTime now = 29221.0 + input.ConsumeIntegralInRange<int32_t>(0, 60000);

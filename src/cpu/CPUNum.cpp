@@ -89,7 +89,7 @@ const TClockRange ClockRanges[] = {
     {CoreSoloDuoRule, 2100, 2200, 6, nullptr, nullptr},
 };
 
-const TClockRange* FindRange(int8_t rule, uint32_t clock) {
+const TClockRange* FindRange(TModelNumberRule rule, uint32_t clock) {
     for (const TClockRange& range : ClockRanges)
         if (range.Rule == rule && clock >= range.Low && clock <= range.High) return &range;
     return nullptr;
@@ -115,7 +115,7 @@ bool IsCoreStem(const std::string& stem) {
     return true;
 }
 
-std::string RefineIntel(const std::string& stem, uint32_t clock, int8_t rule) {
+std::string RefineIntel(const std::string& stem, uint32_t clock, TModelNumberRule rule) {
     if (stem.empty() || rule == IntelNoNumber) return "";
     unsigned number = 0;
     if (!LeadingNumber(stem, number)) {
@@ -146,7 +146,7 @@ std::string RefineIntel(const std::string& stem, uint32_t clock, int8_t rule) {
     return std::to_string(number + step) + (working.size() > 3 ? working.substr(3) : "");
 }
 
-std::string RefineAMD(const std::string& stem, uint32_t clock, int8_t rule) {
+std::string RefineAmd(const std::string& stem, uint32_t clock, TModelNumberRule rule) {
     switch (rule) {
     case AmdRatingFromBrand:
         return stem;
@@ -168,8 +168,8 @@ std::string RefineAMD(const std::string& stem, uint32_t clock, int8_t rule) {
 
 uint32_t RefinementClock(const TCPUSpeed& speed) { return speed.MaxMHz != 0 ? speed.MaxMHz : speed.MeasuredMHz; }
 
-std::string RefineModelNumber(const std::string& stem, const TCPUSpeed& speed, int8_t rule) {
+std::string RefineModelNumber(const std::string& stem, const TCPUSpeed& speed, TModelNumberRule rule) {
     if (rule < 0) return "";
     if (rule < AmdRatingFromBrand) return RefineIntel(stem, RefinementClock(speed), rule);
-    return RefineAMD(stem, RefinementClock(speed), rule);
+    return RefineAmd(stem, RefinementClock(speed), rule);
 }

@@ -30,4 +30,4 @@ enum TModelNumberRule : int8_t {
 uint32_t RefinementClock(const TCPUSpeed& speed);
 
 // Stem and rule come from the naming.
-std::string RefineModelNumber(const std::string& stem, const TCPUSpeed& speed, int8_t rule);
+std::string RefineModelNumber(const std::string& stem, const TCPUSpeed& speed, TModelNumberRule rule);

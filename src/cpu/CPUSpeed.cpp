@@ -7,6 +7,7 @@
 uint32_t MeasureMHz(const TClockReadings& clock) {
     // Without a counter frequency or with a counter that did not advance there is no
     // elapsed time to divide by; a time-stamp counter that went back is no clock either.
+    if (clock.CounterFailed || clock.FrequencyFailed) return 0;
     if (clock.Frequency <= 0 || clock.Counter1 <= clock.Counter0 || clock.Tsc1 < clock.Tsc0) return 0;
     const uint64_t ticks = static_cast<uint64_t>(clock.Counter1) - static_cast<uint64_t>(clock.Counter0);
     const long double seconds = static_cast<long double>(ticks) / static_cast<long double>(clock.Frequency);

@@ -19,10 +19,12 @@ struct TClockReadings {
     uint64_t Tsc0 = 0, Tsc1 = 0;
     int64_t Counter0 = 0, Counter1 = 0;
     int64_t Frequency = 0;
+    // The platform's status: a counter or frequency query that failed (its value then unread).
+    bool CounterFailed = false, FrequencyFailed = false;
 };
 
 // The measured clock in MHz, rounded to the nearest integer (halves to even);
-// 0 when the readings cannot give a clock (no frequency, no interval).
+// 0 when the readings cannot give a clock (a failed query, no frequency, no interval).
 uint32_t MeasureMHz(const TClockReadings& clock);
 
 // The clock moved to the nearest nominal ending (..00, 20, 33, 50, 60, 66, 80, 90).

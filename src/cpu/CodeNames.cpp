@@ -8,7 +8,7 @@ namespace {
 const char* const Intel = IntelVendor;
 const char* const Amd = AmdVendor;
 const char* const Centaur = CentaurVendor;
-const char* const Shanghai = ZhaoxinVendor;
+const char* const Zhaoxin = ZhaoxinVendor;
 const char* const Hygon = HygonVendor;
 
 // {vendor, effective family, effective model, stepping, brand text, code name,
@@ -291,9 +291,9 @@ const TCodeNameRow CodeNames[] = {
     {Centaur, 7, 0x1B, -1, nullptr, "WuDaoKou", "Zhaoxin"},
     {Centaur, 7, 0x3B, -1, nullptr, "LuJiaZui", "Zhaoxin"},
     {Centaur, 7, 0x5B, -1, nullptr, "Yongfeng", "Zhaoxin"},
-    {Shanghai, 7, 0x1B, -1, nullptr, "WuDaoKou", nullptr},
-    {Shanghai, 7, 0x3B, -1, nullptr, "LuJiaZui", nullptr},
-    {Shanghai, 7, 0x5B, -1, nullptr, "Yongfeng", nullptr},
+    {Zhaoxin, 7, 0x1B, -1, nullptr, "WuDaoKou", nullptr},
+    {Zhaoxin, 7, 0x3B, -1, nullptr, "LuJiaZui", nullptr},
+    {Zhaoxin, 7, 0x5B, -1, nullptr, "Yongfeng", nullptr},
 };
 
 // The parts of the pattern between its "*"s occur in the brand string in this order.

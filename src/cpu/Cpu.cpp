@@ -146,11 +146,11 @@ TCPU NonX86(const TSystemInfoReading& system) {
     const unsigned level = system.ProcessorLevel;
     const unsigned revisionHigh = system.ProcessorRevision >> 8, revisionLow = system.ProcessorRevision & 0xFF;
     switch (system.ProcessorArchitecture) {
-    case 1:  // MIPS
+    case ArchitectureMips:
         info.Name = level == 4 ? "MIPS R4000" : "MIPS";
         info.CodeName = "Revision " + std::to_string(revisionLow);
         break;
-    case 2: {  // Alpha
+    case ArchitectureAlpha: {
         struct {
             unsigned Level;
             const char *Suffix, *Code;
@@ -165,7 +165,7 @@ TCPU NonX86(const TSystemInfoReading& system) {
         }
         break;
     }
-    case 3: {  // PowerPC
+    case ArchitecturePowerPc: {
         struct {
             unsigned Level;
             const char* Suffix;
@@ -288,8 +288,8 @@ TCPUIdentity GetCPUInfo(const TCpuidSnapshot& cpuid, bool fdivBug) {
     return result;
 }
 
-TCPUPlatform ReadCpuPlatform(TCpuPlatformReader& reader) {
-    TCPUPlatform platform;
+TCpuReadings ReadCpuPlatform(TCpuPlatformReader& reader) {
+    TCpuReadings platform;
     platform.System = reader.ReadSystemInfo();
     if (!IsX86Architecture(platform.System.ProcessorArchitecture)) return platform;
     platform.Cpuid = reader.ReadCpuid();
@@ -302,9 +302,11 @@ TCPUPlatform ReadCpuPlatform(TCpuPlatformReader& reader) {
 
 TCPU GetCPU(TCpuPlatformReader& reader) { return GetCPU(ReadCpuPlatform(reader)); }
 
-bool IsX86Architecture(uint16_t architecture) { return architecture == 0 || architecture == 6 || architecture == 9; }
+bool IsX86Architecture(uint16_t architecture) {
+    return architecture == ArchitectureX86 || architecture == ArchitectureItanium || architecture == ArchitectureX64;
+}
 
-TCPU GetCPU(const TCPUPlatform& platform) {
+TCPU GetCPU(const TCpuReadings& platform) {
     const TSystemInfoReading& system = platform.System;
     const bool x86 = IsX86Architecture(system.ProcessorArchitecture);
     TCPU cpu = x86 ? TCPU{} : NonX86(system);

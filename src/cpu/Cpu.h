@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "cpu/Architecture.h"
 #include "cpu/CPI.h"
 #include "cpu/CPUNum.h"
 #include "cpu/CPUSpeed.h"
@@ -61,7 +62,7 @@ struct TSystemInfoReading {
 };
 
 // Everything the platform tells about its processor for one identification.
-struct TCPUPlatform {
+struct TCpuReadings {
     TSystemInfoReading System;
     TCpuidSnapshot Cpuid;
     // The outcome of HasFdivBug on this machine's floating-point unit.
@@ -75,7 +76,7 @@ struct TCPUPlatform {
 // The identification record and the processor-number rule the naming chose.
 struct TCPUIdentity {
     TCPUInfo Info;
-    int8_t ModelNumberRule = NoModelNumberRule;
+    TModelNumberRule ModelNumberRule = NoModelNumberRule;
 };
 
 // The platform's readings, each taken afresh when asked for.
@@ -93,18 +94,18 @@ public:
 
 // What one identification needs: on other architectures neither CPUID nor the clock
 // is read.
-TCPUPlatform ReadCpuPlatform(TCpuPlatformReader& reader);
+TCpuReadings ReadCpuPlatform(TCpuPlatformReader& reader);
 
 // Names the processor of a CPUID snapshot; fdivBug is the division check's outcome.
 TCPUIdentity GetCPUInfo(const TCpuidSnapshot& cpuid, bool fdivBug);
 
-// x86 (0), IA-64 (6) and x64 (9) machines are identified by CPUID and clocked;
+// x86, IA-64 and x64 machines are identified by CPUID and clocked;
 // the platform reads neither on other architectures.
 bool IsX86Architecture(uint16_t architecture);
 
 // The whole processor record: count and mask, identification, clock and the
 // clock-refined processor number (x86), or the name from level and revision.
-TCPU GetCPU(const TCPUPlatform& platform);
+TCPU GetCPU(const TCpuReadings& platform);
 
 // A fresh identification and clock measurement from the platform's readings.
 TCPU GetCPU(TCpuPlatformReader& reader);

@@ -16,7 +16,7 @@ constexpr uint32_t MpBit = 1u << 19, XdBit = 1u << 20, Em64tBit = 1u << 29;
 // Everything a branch reads and writes.
 struct TNaming {
     TCPUInfo& Info;
-    int8_t& Rule;
+    TModelNumberRule& Rule;
     const TNamingFacts& Facts;
 
     uint8_t Family() const { return Facts.Family; }
@@ -569,9 +569,9 @@ void AmdFamily6(TNaming& n) {
 }
 
 // The Opteron name of a line ('1', '2', '8') and brand number; plain "Opteron" for 0.
-std::string Opteron(char line, uint8_t nn, bool plainForZero) {
-    if (plainForZero && nn == 0) return "Opteron";
-    return std::string("Opteron ") + line + Decimal(nn * 2u + 38u);
+std::string Opteron(char line, uint8_t brandNumber, bool plainForZero) {
+    if (plainForZero && brandNumber == 0) return "Opteron";
+    return std::string("Opteron ") + line + Decimal(brandNumber * 2u + 38u);
 }
 
 void AmdFamily15Mobile(TNaming& n) {
@@ -601,8 +601,8 @@ void AmdFamily15Mobile(TNaming& n) {
 }
 
 // The named family-15 models; false for a model the table does not list.
-bool AmdFamily15Model(TNaming& n, uint8_t nn) {
-    const std::string fx = "Athlon 64 FX-" + Decimal(nn + 24u);
+bool AmdFamily15Model(TNaming& n, uint8_t brandNumber) {
+    const std::string fx = "Athlon 64 FX-" + Decimal(brandNumber + 24u);
     const bool mp = n.Ext(MpBit);
     switch (n.Model()) {
     case 4:
@@ -612,7 +612,7 @@ bool AmdFamily15Model(TNaming& n, uint8_t nn) {
             // "Clawhammer" (here and below; the table has ClawHammer) kept on purpose: signatures may rely on it.
             n.Both("Athlon 64", "Clawhammer-512");
         } else {
-            n.Name(nn == 0 ? "Athlon 64 FX" : fx);
+            n.Name(brandNumber == 0 ? "Athlon 64 FX" : fx);
             n.Code("Clawhammer");
         }
         return true;
@@ -627,7 +627,7 @@ bool AmdFamily15Model(TNaming& n, uint8_t nn) {
         return true;
     case 21:
     case 37:
-        n.Name(mp ? Opteron('2', nn, true) : Opteron('1', nn, true));
+        n.Name(mp ? Opteron('2', brandNumber, true) : Opteron('1', brandNumber, true));
         n.Code(mp ? "Troy" : "Venus");
         return true;
     case 28:
@@ -640,14 +640,14 @@ bool AmdFamily15Model(TNaming& n, uint8_t nn) {
         n.Both("Athlon 64", "Whinchester");
         return true;
     case 33:
-        n.Name(n.Stepping() == 0 ? Opteron('8', nn, true) : Opteron('2', nn, true));
+        n.Name(n.Stepping() == 0 ? Opteron('8', brandNumber, true) : Opteron('2', brandNumber, true));
         n.Code(n.Stepping() == 0 ? "Egypt" : "Italy");
         return true;
     case 35:
         if (n.Info.CoreCount >= 2) {
             n.Both("Athlon 64 X2", "Toledo");
         } else {
-            n.Name(Opteron('1', nn, true));
+            n.Name(Opteron('1', brandNumber, true));
             n.Code("Denmark");
         }
         return true;
@@ -656,10 +656,10 @@ bool AmdFamily15Model(TNaming& n, uint8_t nn) {
         return true;
     case 39:
         if (n.Ecx(Sse3Bit)) {
-            n.Name(Opteron('1', nn, true));
+            n.Name(Opteron('1', brandNumber, true));
             n.Code("Venus");
         } else {
-            n.Name(nn == 0 ? "Athlon 64" : fx);
+            n.Name(brandNumber == 0 ? "Athlon 64" : fx);
             n.Code("San Diego");
         }
         return true;
@@ -668,9 +668,9 @@ bool AmdFamily15Model(TNaming& n, uint8_t nn) {
     }
 }
 
-void AmdFamily15Brand(TNaming& n, uint8_t index, uint8_t nn) {
+void AmdFamily15Brand(TNaming& n, uint8_t index, uint8_t brandNumber) {
     const bool late = n.Model() > 5;
-    const std::string rating = "Athlon 64 " + Decimal(nn + 22u) + "00+";
+    const std::string rating = "Athlon 64 " + Decimal(brandNumber + 22u) + "00+";
     // Opteron lines by brand-table index: line digit, code of late models, suffixes.
     struct TOpteronRow {
         uint8_t Index;
@@ -686,14 +686,14 @@ void AmdFamily15Brand(TNaming& n, uint8_t index, uint8_t nn) {
     n.Code("SledgeHammer");
     for (const TOpteronRow& row : opterons) {
         if (row.Index != index) continue;
-        n.Name(Opteron(row.Line, nn, false));
+        n.Name(Opteron(row.Line, brandNumber, false));
         if (late) n.Code(row.LateCode);
         n.Info.CodeName += row.Suffix;
         return;
     }
     switch (index) {
     case 0:
-        n.Name("Athlon " + Decimal(nn));
+        n.Name("Athlon " + Decimal(brandNumber));
         n.Code("Engineering Sample");
         break;
     case 4:
@@ -712,7 +712,7 @@ void AmdFamily15Brand(TNaming& n, uint8_t index, uint8_t nn) {
         n.Code(n.Model() == 4 ? "ClawHammer [Mobile]" : "Newcastle [Mobile]");
         break;
     case 36:
-        n.Name("Athlon 64 FX-" + Decimal(nn + 24u));
+        n.Name("Athlon 64 FX-" + Decimal(brandNumber + 24u));
         if (late) n.Code("San Diego");
         break;
     default:
@@ -724,13 +724,13 @@ void AmdFamily15(TNaming& n) {
     const uint16_t ext = n.Info.ExtBrandId;
     // Both kept in 8 bits; the 0x1D mask of the leaf-1 brand is the processor's own.
     const uint8_t index = static_cast<uint8_t>(ext != 0 ? ext >> 6 : n.Info.BrandIndex >> 5);
-    const uint8_t nn = static_cast<uint8_t>(ext != 0 ? ext & 0x3F : n.Info.BrandIndex & 0x1D);
+    const uint8_t brandNumber = static_cast<uint8_t>(ext != 0 ? ext & 0x3F : n.Info.BrandIndex & 0x1D);
     if (n.Facts.MobileAMD) {
         AmdFamily15Mobile(n);
         return;
     }
-    if (n.Model() < 48 && AmdFamily15Model(n, nn)) return;
-    AmdFamily15Brand(n, index, nn);
+    if (n.Model() < 48 && AmdFamily15Model(n, brandNumber)) return;
+    AmdFamily15Brand(n, index, brandNumber);
 }
 
 void NameAmd(TNaming& n) {
@@ -878,7 +878,7 @@ void NameAfterTheTree(TCPUInfo& info, const TNamingFacts& facts) {
 
 }  // namespace
 
-void NameProcessor(TCPUInfo& info, int8_t& rule, const TNamingFacts& facts) {
+void NameProcessor(TCPUInfo& info, TModelNumberRule& rule, const TNamingFacts& facts) {
     TNaming naming{info, rule, facts};
     const std::string generic = info.Name;
     const auto branch = std::find_if(std::begin(VendorBranches), std::end(VendorBranches),

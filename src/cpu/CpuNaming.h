@@ -18,4 +18,4 @@ struct TNamingFacts {
 // processor that no branch names gets the name of its brand string and the code name
 // of its die.
 // rule enters as -1 and leaves as the processor-number rule.
-void NameProcessor(TCPUInfo& info, int8_t& rule, const TNamingFacts& facts);
+void NameProcessor(TCPUInfo& info, TModelNumberRule& rule, const TNamingFacts& facts);

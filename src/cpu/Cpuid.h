@@ -13,6 +13,11 @@ inline bool operator==(const TCpuidRegs& a, const TCpuidRegs& b) {
     return a.Eax == b.Eax && a.Ebx == b.Ebx && a.Ecx == b.Ecx && a.Edx == b.Edx;
 }
 
+// The leaves (sub-leaf 0) one identification reads, in the order the platform reads them.
+inline constexpr uint32_t CpuidLeavesRead[] = {0,           1,           2,           4,           0x80000005u,
+                                               0x80000006u, 3,           0x80000001u, 0x80000000u, 0x80000002u,
+                                               0x80000003u, 0x80000004u, 0x80000007u};
+
 struct TCpuidSnapshot {
     // False when the EFLAGS identification bit could not be toggled.
     bool HasCpuid = false;

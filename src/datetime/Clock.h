@@ -8,6 +8,9 @@ struct TSystemTime {
     uint16_t Hour = 0, Minute = 0, Second = 0, Milliseconds = 0;
 };
 
+// Result codes of GetTimeZoneInformation; any other code is a failure.
+constexpr uint32_t TimeZoneIdUnknown = 0, TimeZoneIdStandard = 1, TimeZoneIdDaylight = 2;
+
 // What GetTimeZoneInformation reports: its result code and the three biases.
 struct TTimeZoneReading {
     uint32_t Code = 0xFFFFFFFF;

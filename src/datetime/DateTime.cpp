@@ -269,11 +269,11 @@ int32_t LocalBiasFrom(const TTimeZoneReading& reading) {
         return static_cast<int32_t>(static_cast<uint32_t>(reading.Bias) + static_cast<uint32_t>(extra));
     };
     switch (reading.Code) {
-    case 0:
+    case TimeZoneIdUnknown:
         return reading.Bias;
-    case 1:
+    case TimeZoneIdStandard:
         return sum(reading.StandardBias);
-    case 2:
+    case TimeZoneIdDaylight:
         return sum(reading.DaylightBias);
     default:
         return 0;

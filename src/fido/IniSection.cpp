@@ -4,6 +4,8 @@
 #include <functional>
 #include <iterator>
 
+#include "common/Tools.h"
+
 namespace {
 
 bool IsAscii(std::u16string_view text) {
@@ -20,16 +22,12 @@ void AppendAnsi(TProfileReader& reader, std::string& out, std::u16string_view te
 
 // A name folded one way, appended; the platform's case-blind match of two names implies
 // equal lower-case or equal upper-case forms.
-void AppendFolded(TProfileReader& reader, std::u16string& out, std::u16string_view name, bool upper) {
+void AppendFolded(TProfileReader& reader, std::u16string& out, std::u16string_view name, TLetterCase letterCase) {
     if (!IsAscii(name)) {
-        out += reader.Fold(name, upper);
+        out += reader.MapCase(name, letterCase);
         return;
     }
-    for (char16_t c : name) {
-        if (upper && c >= u'a' && c <= u'z') c = char16_t(c - u'a' + u'A');
-        if (!upper && c >= u'A' && c <= u'Z') c = char16_t(c - u'A' + u'a');
-        out += c;
-    }
+    for (const char16_t c : name) out += letterCase == TLetterCase::Upper ? AsciiUpper(c) : AsciiLower(c);
 }
 
 // The strings of a zero-separated list; empty ones skipped.
@@ -97,6 +95,10 @@ std::string ProfileFilePath(const std::string& path, const std::string& windowsD
     return windowsDirectory + "\\" + path;
 }
 
+std::string ResolveProfilePath(const std::string& path, const std::function<std::string()>& windowsDirectory) {
+    return IsBareFileName(path) ? ProfileFilePath(path, windowsDirectory()) : path;
+}
+
 TSectionLines ReadIniSection(TProfileReader& reader, const std::string& path, const std::string& section) {
     TSectionLines read;
     if (path.empty()) return read;
@@ -143,7 +145,7 @@ TSectionLines ReadIniSection(TProfileReader& reader, const std::string& path, co
         std::vector<size_t> start(items.size() + 1);
         for (size_t i = 0; i < items.size(); ++i) {
             start[i] = folded.size();
-            AppendFolded(reader, folded, items[i].Name, up);
+            AppendFolded(reader, folded, items[i].Name, up ? TLetterCase::Upper : TLetterCase::Lower);
         }
         start[items.size()] = folded.size();
         auto name = [&](size_t i) { return std::u16string_view(folded).substr(start[i], start[i + 1] - start[i]); };

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,7 +35,13 @@ bool IsBareFileName(const std::string& path);
 // (left as it is when that is unknown), any other path as written.
 std::string ProfileFilePath(const std::string& path, const std::string& windowsDirectory);
 
+// The same, with the Windows directory read (by windowsDirectory) only for a bare name.
+std::string ResolveProfilePath(const std::string& path, const std::function<std::string()>& windowsDirectory);
+
 // The platform's profile functions and code-page services, as plain reads.
+// Which way the platform's case mapping turns letters.
+enum class TLetterCase { Lower, Upper };
+
 class TProfileReader {
 public:
     virtual ~TProfileReader() = default;
@@ -52,7 +59,7 @@ public:
     // asked for texts that hold something other than ASCII.
     virtual std::string ToAnsi(std::u16string_view text) = 0;
     virtual std::u16string ToWide(std::string_view text) = 0;
-    virtual std::u16string Fold(std::u16string_view text, bool upper) = 0;
+    virtual std::u16string MapCase(std::u16string_view text, TLetterCase letterCase) = 0;
 };
 
 struct TSectionLines {

@@ -1,20 +1,6 @@
 #include "plugin/Identity.h"
 
-const TMacroInfo Macros[6] = {
-    {TMacro::Swatch, "swatch", "  %Swatch (RFCDateTime) - return current|original time in @Swatch format.",
-     "%SWATCH(RFCDate)", "Convert \"RFCDate\" to swatch date aka internet date."},
-    // "Patern" (here and below) kept on purpose: the macro list has always shown it so.
-    {TMacro::SysInfo, "sysinfo", "  %Sysinfo (Patern) - return system information.", "%SYSINFO(Patern)",
-     "Return system information."},
-    {TMacro::PVer, "pver", "  %PVer (ProgramFullPath,Patern) - return file version.", "%PVER(ProgramFullPath,Patern)",
-     "Return file version."},
-    {TMacro::Fido, "fido", "  %Fido (%OFromAddr) - return FTN (z:n/a.p) or original e-mail.", "%FIDO(%OFromAddr)",
-     "Return FTN (z:n/a.p) or original e-mail."},
-    {TMacro::City, "city", "  %City (Address) - return city name for Fido|Mail address.", "%CITY(Address)",
-     "Return city name for Fido|Mail address."},
-    {TMacro::VekMacroVersion, "vekmacroversion", "  %vekMacroVersion - return version of vek Macro plugin.",
-     "%VEKMACROVERSION", "Return version of vek Macro plugin."},
-};
+#include "version/DllVer.h"
 
 namespace {
 
@@ -46,7 +32,7 @@ const char* const PluginName = "vek Diveri";
 const char* const MacroList = MacroListText.c_str();
 const char* const UsageText = UsageTextText.c_str();
 const char* const UsageCaption = "vek %Diveri collection.";
-const char* const VersionTextPattern = "#vma.#vmi/#vad.#vbd (Morvil/QTZ)";
+const std::string VersionTextPattern = std::string("#vma.#vmi/#vad.#vbd ") + OwnVersionMark;
 
 std::string BuildInfoPage(const std::string& versionText) {
     std::string page = "<html><h2>vekMacro " + versionText + "</h2><hr><h3>Contacts</h3>";

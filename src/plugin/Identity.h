@@ -16,15 +16,29 @@ struct TMacroInfo {
     const char* InfoText;
 };
 
-// In the order of the macro list.
-extern const TMacroInfo Macros[6];
+// In the order of the macro list; its length is the number of macros.
+inline constexpr TMacroInfo Macros[] = {
+    {TMacro::Swatch, "swatch", "  %Swatch (RFCDateTime) - return current|original time in @Swatch format.",
+     "%SWATCH(RFCDate)", "Convert \"RFCDate\" to swatch date aka internet date."},
+    // "Patern" (here and below) kept on purpose: the macro list has always shown it so.
+    {TMacro::SysInfo, "sysinfo", "  %Sysinfo (Patern) - return system information.", "%SYSINFO(Patern)",
+     "Return system information."},
+    {TMacro::PVer, "pver", "  %PVer (ProgramFullPath,Patern) - return file version.", "%PVER(ProgramFullPath,Patern)",
+     "Return file version."},
+    {TMacro::Fido, "fido", "  %Fido (%OFromAddr) - return FTN (z:n/a.p) or original e-mail.", "%FIDO(%OFromAddr)",
+     "Return FTN (z:n/a.p) or original e-mail."},
+    {TMacro::City, "city", "  %City (Address) - return city name for Fido|Mail address.", "%CITY(Address)",
+     "Return city name for Fido|Mail address."},
+    {TMacro::VekMacroVersion, "vekmacroversion", "  %vekMacroVersion - return version of vek Macro plugin.",
+     "%VEKMACROVERSION", "Return version of vek Macro plugin."},
+};
 
 extern const char* const PluginName;
 extern const char* const MacroList;
 extern const char* const UsageText;
 extern const char* const UsageCaption;
 // Expanded against the library's own version resource at load.
-extern const char* const VersionTextPattern;
+extern const std::string VersionTextPattern;
 
 std::string BuildInfoPage(const std::string& versionText);
 std::string VersionMacroText(const std::string& versionText);

@@ -21,6 +21,7 @@
 #include "win32/Win32Registry.h"
 #include "win32/Win32SysInfo.h"
 #include "win32/Win32Version.h"
+#include "fido/FidoAddress.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ private:
     TWin32Clock Clock;
     TWin32VersionSource Versions;
     // Fixed for the life of the library: which family's keys hold the install date.
-    const uint8_t OSClass;
+    const TOSClass OSClass;
     TWin32SysInfoPlatform SysInfoPlatform;
     TWin32RegistryView Registry;
     TWin32DateFormats DateFormats;

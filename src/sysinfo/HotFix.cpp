@@ -7,9 +7,9 @@
 #include "common/Tools.h"
 #include "sysinfo/Servicing.h"
 
-const char* const HotFixRoots[3] = {"\\SOFTWARE\\Microsoft\\Updates",
-                                    "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Setup\\Updates",
-                                    "\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\HotFix"};
+const std::string HotFixRoots[3] = {"\\SOFTWARE\\Microsoft\\Updates",
+                                    std::string(W9xCurrentVersionKey) + "\\Setup\\Updates",
+                                    std::string(NtCurrentVersionKey) + "\\HotFix"};
 
 namespace {
 
@@ -84,7 +84,7 @@ std::string Padded(const std::string& text, size_t width) {
 std::vector<THotFixEntry> CollectHotFixes(TRegistryView& registry, const TSortKey& sortKey,
                                           TServicingFiles* servicing) {
     TCollector collector(sortKey);
-    for (const char* root : HotFixRoots)
+    for (const std::string& root : HotFixRoots)
         if (std::unique_ptr<TRegKey> key = registry.OpenLocalMachine(root)) collector.ScanHotFixKey(*key, 1);
     if (servicing)
         for (THotFixEntry& update : CollectServicingUpdates(registry, *servicing))

@@ -22,7 +22,7 @@ struct THotFixEntry {
 // Bytes whose memcmp order is the user locale's case-blind collation.
 using TSortKey = std::function<std::string(const std::string&)>;
 
-extern const char* const HotFixRoots[3];
+extern const std::string HotFixRoots[3];
 
 class TServicingFiles;
 

@@ -7,8 +7,6 @@
 
 namespace {
 
-const char* const NtKey = "\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion";
-const char* const W9xKey = "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
 // Date word 0x0021 (1 Jan 1980), time word 0.
 constexpr uint32_t DosPackedPreset = 0x00210000u;
 
@@ -56,9 +54,9 @@ std::optional<uint32_t> DosPackedFromBytes(const std::string& bytes) {
     return packed;
 }
 
-std::optional<TDateTime> GetInstallDate(TRegistryView& registry, uint8_t osClass, double localBiasDays) {
+std::optional<TDateTime> GetInstallDate(TRegistryView& registry, TOSClass osClass, double localBiasDays) {
     const bool nt = IsNTClass(osClass);
-    std::unique_ptr<TRegKey> key = registry.OpenLocalMachine(nt ? NtKey : W9xKey);
+    std::unique_ptr<TRegKey> key = registry.OpenLocalMachine(nt ? NtCurrentVersionKey : W9xCurrentVersionKey);
     if (!key) return std::nullopt;
     // A value of a type or size other than expected counts as absent, and so
     // does a packed date that is no date: the next value is tried.

@@ -7,6 +7,7 @@
 
 #include "datetime/Clock.h"
 #include "datetime/DateTime.h"
+#include "sysinfo/NumWinVer.h"
 #include "sysinfo/Registry.h"
 
 // The date-time value of 1 Jan 1970 00:00:00.
@@ -24,7 +25,7 @@ std::optional<uint32_t> DosPackedFromBytes(const std::string& bytes);
 
 // Looks in the key of the OS class; nothing when no readable value gives a date.
 // localBiasDays is taken off the 9x packed date, which is local time.
-std::optional<TDateTime> GetInstallDate(TRegistryView& registry, uint8_t osClass, double localBiasDays);
+std::optional<TDateTime> GetInstallDate(TRegistryView& registry, TOSClass osClass, double localBiasDays);
 
 // The user's locale formats, as the platform applies them.
 class TDateFormats {

@@ -1,16 +1,19 @@
 #include "sysinfo/NumWinVer.h"
 
-uint8_t OSClassOf(const TVersionReading& basic) {
-    if (!basic.Ok) return OSClassUnknown;
+TOSClass OSClassOf(const TVersionReading& basic) {
+    if (!basic.Ok) return TOSClass::Unknown;
     const uint32_t major = basic.MajorVersion, minor = basic.MinorVersion;
     if (basic.PlatformId == PlatformNT) {
-        if (major > 5) return 6;
-        if (major == 5) return minor == 0 ? 4 : 5;
-        return 2;
+        if (major > 5) return TOSClass::Nt6AndLater;
+        if (major == 5) return minor == 0 ? TOSClass::Nt50 : TOSClass::Nt5x;
+        return TOSClass::NtUpTo4;
     }
-    if (major == 4 && minor == 10) return 1;
-    if (major == 4 && minor == 90) return 3;
-    return 0;
+    if (major == 4 && minor == 10) return TOSClass::Windows98;
+    if (major == 4 && minor == 90) return TOSClass::WindowsMe;
+    return TOSClass::OtherNonNt;
 }
 
-bool IsNTClass(uint8_t osClass) { return osClass == 2 || osClass == 4 || osClass == 5 || osClass == 6; }
+bool IsNTClass(TOSClass osClass) {
+    return osClass == TOSClass::NtUpTo4 || osClass == TOSClass::Nt50 || osClass == TOSClass::Nt5x ||
+           osClass == TOSClass::Nt6AndLater;
+}

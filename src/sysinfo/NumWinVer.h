@@ -5,11 +5,19 @@
 
 #include "sysinfo/WinVer.h"
 
-// The basic version query failed.
-constexpr uint8_t OSClassUnknown = 255;
+// The values are those the class has always had.
+enum class TOSClass : uint8_t {
+    OtherNonNt = 0,  // Windows 95, Win32s, CE and anything else not NT
+    Windows98 = 1,
+    NtUpTo4 = 2,
+    WindowsMe = 3,
+    Nt50 = 4,  // Windows 2000
+    Nt5x = 5,  // XP and Server 2003
+    Nt6AndLater = 6,
+    Unknown = 255,  // the basic version query failed
+};
 
-// 0 other non-NT, 1 Windows 98, 2 NT up to 4, 3 Windows Me, 4 NT 5.0, 5 NT 5.x, 6 NT 6 and later.
-uint8_t OSClassOf(const TVersionReading& basic);
+TOSClass OSClassOf(const TVersionReading& basic);
 
 // Classes whose install date lives under the NT key.
-bool IsNTClass(uint8_t osClass);
+bool IsNTClass(TOSClass osClass);

@@ -32,6 +32,17 @@ bool RegKeyOpens(TRegistryView& registry, const std::string& path) {
     return registry.OpenLocalMachine(path) != nullptr;
 }
 
+const char* PathBelowRoot(const std::string& path) { return path.c_str() + (!path.empty() && path[0] == '\\'); }
+
+TRegOpenReading OpenWithReadingRights(const std::function<TRegOpenReading(TRegRights)>& open) {
+    TRegOpenReading reading;
+    for (TRegRights rights : {TRegRights::Read, TRegRights::ReadWithoutNotify, TRegRights::QueryValue}) {
+        reading = open(rights);
+        if (reading.Key || reading.Status != RegStatusAccessDenied) break;
+    }
+    return reading;
+}
+
 std::unique_ptr<TRegKey> OpenInViews(bool wow64, const std::function<TRegOpenReading(TRegView)>& open) {
     if (!wow64) return open(TRegView::Process).Key;
     TRegOpenReading machine = open(TRegView::Machine64);

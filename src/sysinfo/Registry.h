@@ -13,6 +13,10 @@ constexpr uint32_t RegTypeExpandString = 2;
 constexpr uint32_t RegTypeBinary = 3;
 constexpr uint32_t RegTypeDWord = 4;
 
+// The machine's version keys, of NT and of Windows 9x, below HKEY_LOCAL_MACHINE.
+inline constexpr char NtCurrentVersionKey[] = "\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion";
+inline constexpr char W9xCurrentVersionKey[] = "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
+
 struct TRegValue {
     bool Exists = false;
     uint32_t Type = 0;
@@ -55,6 +59,9 @@ bool ReadRegText(TRegistryView& registry, const std::string& path, const std::st
 // True when path opens for reading.
 bool RegKeyOpens(TRegistryView& registry, const std::string& path);
 
+// A path below HKEY_LOCAL_MACHINE as the platform takes it: without its leading backslash.
+const char* PathBelowRoot(const std::string& path);
+
 // The registry views a key under HKEY_LOCAL_MACHINE can be opened in: the process's own,
 // or under WOW64 the machine's 64-bit view or the 32-bit one.
 enum class TRegView : uint8_t { Process, Machine64, Wow32 };
@@ -67,6 +74,16 @@ struct TRegOpenReading {
 
 // The platform's status of a key that does not exist in the view asked.
 constexpr uint32_t RegStatusNotFound = 2;
+// The platform's status of a key refused for the rights asked.
+constexpr uint32_t RegStatusAccessDenied = 5;
+
+// The rights a key is opened with for reading: read access, then the narrower rights an
+// administrator may have left to ordinary users. Never anything that could write or create.
+enum class TRegRights : uint8_t { Read, ReadWithoutNotify, QueryValue };
+
+// Tries the rights in the order above while the platform refuses access; any other
+// status, success included, ends the attempts. The reading of the last attempt.
+TRegOpenReading OpenWithReadingRights(const std::function<TRegOpenReading(TRegRights)>& open);
 
 // A 32-bit process on 64-bit Windows is shown the 32-bit view, while the machine keeps
 // its hotfixes and install data in its own: under WOW64 the 64-bit view comes first and

@@ -25,7 +25,7 @@ public:
     // to ReadSystemInfo (Architecture stays 0).
     virtual TWinVerReadings ReadWinVer() = 0;
     // CPUID, clock, power and locale readings of a processor that system describes.
-    virtual TCPUPlatform ReadCpuPlatform(const TSystemInfoReading& system) = 0;
+    virtual TCpuReadings ReadCpuPlatform(const TSystemInfoReading& system) = 0;
     virtual TUptimeReading ReadUptime() = 0;
     // The user locale's case-blind sort key, as the platform maps it.
     virtual TSortKeyReading ReadSortKey(const std::string& text) = 0;
@@ -49,7 +49,7 @@ struct TSysInfoPlatformParts {
 class TPlatformSysInfoSources : public TSysInfoSources {
 public:
     // osClass: the family whose keys hold the install date, known before any call.
-    TPlatformSysInfoSources(const TSysInfoPlatformParts& parts, uint8_t osClass) : Parts(parts), OSClass(osClass) {}
+    TPlatformSysInfoSources(const TSysInfoPlatformParts& parts, TOSClass osClass) : Parts(parts), OSClass(osClass) {}
 
     TWinVer GetWinVer() override;
     TUptime GetUptime(bool isNT) override;
@@ -67,6 +67,6 @@ private:
     const TSystemInfoReadings& SystemInfo();
 
     TSysInfoPlatformParts Parts;
-    const uint8_t OSClass;
+    const TOSClass OSClass;
     std::optional<TSystemInfoReadings> System;
 };

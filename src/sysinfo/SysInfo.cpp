@@ -2,10 +2,12 @@
 
 #include <cstring>
 
+#include "version/DllVer.h"
+
 const char* const DefaultSysInfoPattern =
     "Windows #wn #wai/#wma.#wmi build #wbd #was (#ud days #uh:#um:#us) on #cjn #cpm #cpn";
 const char* const ShortSysInfoPattern = "Windows #wn #wai (#ud days #uh:#um:#us) on #cjn #cpm #cpn";
-const char* const SysInfoVersionPattern = "#vma.#vmi.#vad.#vbd (Morvil/QTZ)";
+const std::string SysInfoVersionPattern = std::string("#vma.#vmi.#vad.#vbd ") + OwnVersionMark;
 
 namespace {
 

@@ -14,7 +14,7 @@
 extern const char* const DefaultSysInfoPattern;
 extern const char* const ShortSysInfoPattern;
 // The plug-in's own version as "#siv" shows it.
-extern const char* const SysInfoVersionPattern;
+extern const std::string SysInfoVersionPattern;
 
 // One call per source and expansion at most; each call asks the platform afresh.
 class TSysInfoSources {

@@ -1,7 +1,7 @@
 #include "sysinfo/UpTime.h"
 
 uint32_t CounterSeconds(const TUptimeReading& reading) {
-    if (!reading.FrequencyOk || reading.Frequency <= 0) return 0;
+    if (!reading.FrequencyOk || reading.CounterFailed || reading.Frequency <= 0) return 0;
     return static_cast<uint32_t>(static_cast<uint64_t>(reading.Counter / reading.Frequency));
 }
 

@@ -12,9 +12,10 @@ struct TUptimeReading {
     int64_t Frequency = 0;
     int64_t Counter = 0;
     uint32_t TickCount = 0;  // milliseconds, wrapping after about 49.7 days
+    bool CounterFailed = false;  // QueryPerformanceCounter failed; Counter unread
 };
 
-// Low 32 bits of counter / frequency; 0 when the frequency is unavailable or not positive.
+// Low 32 bits of counter / frequency; 0 when either query failed or the frequency is not positive.
 uint32_t CounterSeconds(const TUptimeReading& reading);
 uint32_t TickSeconds(const TUptimeReading& reading);
 

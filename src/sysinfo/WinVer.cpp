@@ -16,14 +16,12 @@ std::string RemoveAll(const std::string& text, const std::string& part) {
     return out.append(text, from, std::string::npos);
 }
 
-const char* const NtCurrentVersion = "\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion";
-
 struct TNtContext {
-    const TWinVerReadings& R;
+    const TWinVerReadings& Readings;
     uint32_t Major, Minor, Build;  // the true numbers, the build whole
     uint8_t ProductType;
     uint16_t Suite;
-    std::string Csd;
+    std::string ServicePack;  // the version query's service-pack text
     bool Is(uint32_t major, uint32_t minor) const { return Major == major && Minor == minor; }
     bool AtLeast(uint32_t major, uint32_t minor) const { return Major > major || (Major == major && Minor >= minor); }
     bool Bit(uint16_t bit) const { return (Suite & bit) != 0; }
@@ -117,14 +115,14 @@ void NameNt(const TNtContext& c, TWinVer& v) {
         v.CodeName = "Daytona";
     }
     if (c.Is(4, 0)) v.Name = "NT", v.CodeName = "Cairo";
-    if (c.Is(5, 0)) v.Name = "2000", v.CodeName = Contains(c.Csd, "Service Pack 1") ? "Asteroid" : "Neptune";
+    if (c.Is(5, 0)) v.Name = "2000", v.CodeName = Contains(c.ServicePack, "Service Pack 1") ? "Asteroid" : "Neptune";
     if (c.Is(5, 1)) {
         // "Started" (for Starter) kept on purpose: stored signatures may rely on it.
-        v.Name = c.R.Starter > 0 ? "XP Started Edition" : "XP";
-        v.CodeName = Contains(c.Csd, "Service Pack 2") ? "Springboard" : "Whistler";
+        v.Name = c.Readings.Starter > 0 ? "XP Started Edition" : "XP";
+        v.CodeName = Contains(c.ServicePack, "Service Pack 2") ? "Springboard" : "Whistler";
     }
     if (c.Is(5, 2)) {
-        v.Name = c.R.ServerR2 > 0 ? "Server 2003 \"R2\"" : "Server 2003";
+        v.Name = c.Readings.ServerR2 > 0 ? "Server 2003 \"R2\"" : "Server 2003";
         v.CodeName = "Whistler .NET";
     }
     if (c.Is(6, 0)) v.Name = c.Desktop() ? "Vista" : "Server 2008", v.CodeName = "Longhorn";
@@ -149,65 +147,68 @@ void SetEdition(TWinVer& v, const char* edition, const char* abbr) {
 // What a server's suite adds to its edition; the code names of the small
 // business editions only where the edition came from the suite.
 void AppendServerSuites(const TNtContext& c, TWinVer& v, TRegistryView& registry, bool codeNames) {
-    if (c.Bit(0x0004)) v.Edition += ", BackOffice Server";
-    if (c.Bit(0x0001) || c.Bit(0x0020)) {
+    if (c.Bit(SuiteBackOffice)) v.Edition += ", BackOffice Server";
+    if (c.Bit(SuiteSmallBusiness) || c.Bit(SuiteSmallBusinessRestricted)) {
         v.Edition += ", Small Business Server";
         if (codeNames && c.Is(5, 2)) v.CodeName = "Bobcat";
         if (codeNames && c.Is(6, 0)) v.CodeName = "Cougar";
     }
     // Citrix is asked only when the suite does not already tell.
-    if (c.Bit(0x0010) || IsCitrixPresent(registry)) v.Edition += ", Terminal Services";
+    if (c.Bit(SuiteTerminal) || IsCitrixPresent(registry)) v.Edition += ", Terminal Services";
 }
 
 void ServerEdition(const TNtContext& c, TWinVer& v, TRegistryView& registry) {
     // "DataCenter" (here and for 2000) kept on purpose: stored signatures may rely on it.
     if (c.Is(5, 2)) {
-        if (c.Bit(0x0080))
+        if (c.Bit(SuiteDataCenter))
             v.Edition = "DataCenter Edition";
-        else if (c.Bit(0x0002))
+        else if (c.Bit(SuiteEnterprise))
             v.Edition = "Enterprise Edition";
-        else if (c.Suite == 0x0400)
+        else if (c.Suite == SuiteBlade)
             v.Edition = "Web Edition";
         else  // "Standart" kept on purpose: stored signatures may rely on it.
             v.Edition = "Standart Edition";
-        if (c.R.Architecture == ArchitectureItanium) {
+        if (c.Readings.Architecture == ArchitectureItanium) {
             v.Edition += " for Itanium-based Systems";
             v.EditionAbbr += " Itanium-based";
-        } else if (c.R.Architecture == ArchitectureX64) {
+        } else if (c.Readings.Architecture == ArchitectureX64) {
             v.Edition += " x64 Edition";
             v.EditionAbbr += " x64";
         }
     } else if (c.Is(5, 0)) {
-        if (c.Bit(0x0080))
+        if (c.Bit(SuiteDataCenter))
             v.Edition = "DataCenter Server";
-        else if (c.Bit(0x0002))
+        else if (c.Bit(SuiteEnterprise))
             SetEdition(v, "Advanced Server", "AS");
         else
             v.Edition = "Server";
     } else if (c.Major >= 6) {
-        if (c.Bit(0x0080))
+        if (c.Bit(SuiteDataCenter))
             SetEdition(v, "Datacenter", "Dc");
-        else if (c.Bit(0x0002))
+        else if (c.Bit(SuiteEnterprise))
             SetEdition(v, "Enterprise", "Ent");
         else
             SetEdition(v, "Standard", "Std");
     } else {
-        v.Edition = c.Bit(0x0002) ? "Server 4.0, Enterprise Edition" : "Server 4.0";
+        v.Edition = c.Bit(SuiteEnterprise) ? "Server 4.0, Enterprise Edition" : "Server 4.0";
     }
     AppendServerSuites(c, v, registry, true);
 }
+
+// "Domen" kept on purpose: stored signatures may rely on it.
+void DomainControllerEdition(TWinVer& v) { SetEdition(v, "Domen Controller", "DC"); }
 
 void EditionFromRecord(const TNtContext& c, TWinVer& v, TRegistryView& registry) {
     if (c.Desktop()) {
         if (c.Major == 4)
             SetEdition(v, "Workstation 4.0", "WS 4.0");
-        else if (c.Suite == 0x0040)
+        else if (c.Suite == SuiteEmbeddedNt)
             SetEdition(v, "Embedded", "E");
-        else if (c.Suite == 0x0200)
+        else if (c.Suite == SuitePersonal)
             SetEdition(v, "Home Edition", "HE");
         else {
             SetEdition(v, "Professional", "Pro");
-            if (c.Is(5, 2) && c.R.Architecture == ArchitectureX64) {
+            if (c.Is(5, 2) && c.Readings.Architecture == ArchitectureX64) {
                 v.Name = "XP";
                 v.CodeName = "Whistler";
                 v.Edition += " x64 Edition";
@@ -215,19 +216,18 @@ void EditionFromRecord(const TNtContext& c, TWinVer& v, TRegistryView& registry)
             }
         }
     }
-    if (c.R.MediaCenter > 0) {
+    if (c.Readings.MediaCenter > 0) {
         v.Edition = "Media Center Edition";
         if (c.Major == 5) v.CodeName = "Symphony";
         if (c.Major == 6) v.CodeName = "Slalom";
     }
-    if (c.R.TabletPC > 0) {
+    if (c.Readings.TabletPC > 0) {
         // The small "edition" kept on purpose: stored signatures may rely on it.
         v.Edition = "Tablet PC edition";
-        if (c.Major == 5) v.CodeName = Contains(c.Csd, "Service Pack 2") ? "Lonestar" : "Mira";
+        if (c.Major == 5) v.CodeName = Contains(c.ServicePack, "Service Pack 2") ? "Lonestar" : "Mira";
     }
     if (c.ProductType == ProductServer) ServerEdition(c, v, registry);
-    // "Domen" kept on purpose: stored signatures may rely on it.
-    if (c.ProductType == ProductDomainController) SetEdition(v, "Domen Controller", "DC");
+    if (c.ProductType == ProductDomainController) DomainControllerEdition(v);
 }
 
 // Without the extended record the product options tell the edition; a value
@@ -266,10 +266,9 @@ bool EditionFromEditionId(const TNtContext& c, TWinVer& v, TRegistryView& regist
     const TEditionRow* row = EditionNamed(id);
     if (!row) return false;
     SetEdition(v, row->Edition, row->Abbr);
-    if (!c.R.Extended.Ok) return true;
+    if (!c.Readings.Extended.Ok) return true;
     if (c.ProductType == ProductServer) AppendServerSuites(c, v, registry, false);
-    // "Domen" kept on purpose: stored signatures may rely on it.
-    if (c.ProductType == ProductDomainController) SetEdition(v, "Domen Controller", "DC");
+    if (c.ProductType == ProductDomainController) DomainControllerEdition(v);
     return true;
 }
 
@@ -295,7 +294,7 @@ void IdentifyNt(const TWinVerReadings& r, TRegistryView& registry, TWinVer& v) {
                        extended ? r.Extended.SuiteMask : uint16_t(0),
                        ServicePackText(b)};
     NameNt(c, v);
-    std::unique_ptr<TRegKey> ntKey = c.AtLeast(6, 1) ? registry.OpenLocalMachine(NtCurrentVersion) : nullptr;
+    std::unique_ptr<TRegKey> ntKey = c.AtLeast(6, 1) ? registry.OpenLocalMachine(NtCurrentVersionKey) : nullptr;
     if (!EditionFromEditionId(c, v, registry, ntKey.get())) {
         if (extended)
             EditionFromRecord(c, v, registry);
@@ -303,19 +302,19 @@ void IdentifyNt(const TWinVerReadings& r, TRegistryView& registry, TWinVer& v) {
             EditionFromProductOptions(v, registry);
     }
     StoreNumbers(numbers, v);
-    v.ServicePack = c.Csd;
-    if (c.Is(10, 0) && c.Csd.empty()) v.ServicePack = FeatureUpdate(ntKey.get());
-    if (c.Major == 4 && Contains(c.Csd, "Service Pack 6") &&
-        RegKeyOpens(registry, "\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Hotfix\\Q246009")) {
+    v.ServicePack = c.ServicePack;
+    if (c.Is(10, 0) && c.ServicePack.empty()) v.ServicePack = FeatureUpdate(ntKey.get());
+    if (c.Major == 4 && Contains(c.ServicePack, "Service Pack 6") &&
+        RegKeyOpens(registry, std::string(NtCurrentVersionKey) + "\\Hotfix\\Q246009")) {
         // The hotfix makes it 6a; a system that says 6a itself keeps its own text.
-        v.ServicePack = TrimBlanks(c.Csd);
+        v.ServicePack = TrimBlanks(c.ServicePack);
         if (v.ServicePack.empty() || v.ServicePack.back() != 'a') v.ServicePack += 'a';
     }
 }
 
 void SecondEditionServicePack(TWinVer& v, TRegistryView& registry) {
     std::unique_ptr<TRegKey> key =
-        registry.OpenLocalMachine("\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\ServicePack");
+        registry.OpenLocalMachine(std::string(W9xCurrentVersionKey) + "\\Uninstall\\ServicePack");
     if (!key) return;
     std::string name;
     if (!RegText(key->ReadValue("DisplayName"), name)) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "cpu/Architecture.h"
 #include "sysinfo/Registry.h"
 
 // One answer of the version query, with whether the call succeeded.
@@ -35,8 +36,12 @@ struct TWinVerReadings {
 };
 
 constexpr uint32_t PlatformWin32s = 0, PlatformWin9x = 1, PlatformNT = 2, PlatformCE = 3;
-constexpr uint16_t ArchitectureItanium = 6, ArchitectureX64 = 9;
 constexpr uint8_t ProductWorkstation = 1, ProductDomainController = 2, ProductServer = 3;
+
+// Suite bits of the extended version record.
+constexpr uint16_t SuiteSmallBusiness = 0x0001, SuiteEnterprise = 0x0002, SuiteBackOffice = 0x0004,
+                   SuiteTerminal = 0x0010, SuiteSmallBusinessRestricted = 0x0020, SuiteEmbeddedNt = 0x0040,
+                   SuiteDataCenter = 0x0080, SuitePersonal = 0x0200, SuiteBlade = 0x0400;
 
 struct TWinVer {
     bool IsNT = false;

@@ -51,9 +51,7 @@ std::string WindowsDirectory() {
     return n > 0 && n < MAX_PATH ? std::string(directory, n) : std::string();
 }
 
-std::string ProfilePath(const std::string& path) {
-    return IsBareFileName(path) ? ProfileFilePath(path, WindowsDirectory()) : path;
-}
+std::string ProfilePath(const std::string& path) { return ResolveProfilePath(path, WindowsDirectory); }
 
 // A first buffer size for reading from a file: a section or key list never holds more
 // characters than the file has bytes, so one read is usually enough.
@@ -129,11 +127,11 @@ std::u16string TWin32CityPlatform::ToWide(std::string_view text) {
     return std::u16string(wide.begin(), wide.end());
 }
 
-std::u16string TWin32CityPlatform::Fold(std::u16string_view text, bool upper) {
+std::u16string TWin32CityPlatform::MapCase(std::u16string_view text, TLetterCase letterCase) {
     std::u16string folded(text);
     if (folded.empty()) return folded;
     auto* data = reinterpret_cast<wchar_t*>(&folded[0]);
-    if (upper)
+    if (letterCase == TLetterCase::Upper)
         CharUpperBuffW(data, static_cast<DWORD>(folded.size()));
     else
         CharLowerBuffW(data, static_cast<DWORD>(folded.size()));

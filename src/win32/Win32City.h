@@ -18,6 +18,6 @@ public:
     std::string Value(const std::string& path, const std::string& section, const std::string& key) override;
     std::string ToAnsi(std::u16string_view text) override;
     std::u16string ToWide(std::string_view text) override;
-    std::u16string Fold(std::u16string_view text, bool upper) override;
+    std::u16string MapCase(std::u16string_view text, TLetterCase letterCase) override;
     TSortKeyReading ReadSortKey(const std::string& text) override;
 };

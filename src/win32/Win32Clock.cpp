@@ -8,6 +8,10 @@ TSystemTime FromSystemTime(const SYSTEMTIME& s) {
     return TSystemTime{s.wYear, s.wMonth, s.wDayOfWeek, s.wDay, s.wHour, s.wMinute, s.wSecond, s.wMilliseconds};
 }
 
+static_assert(TIME_ZONE_ID_UNKNOWN == TimeZoneIdUnknown && TIME_ZONE_ID_STANDARD == TimeZoneIdStandard &&
+                  TIME_ZONE_ID_DAYLIGHT == TimeZoneIdDaylight,
+              "the core's zone result codes");
+
 TTimeZoneReading TWin32Clock::ReadTimeZone() {
     TIME_ZONE_INFORMATION info;
     ZeroMemory(&info, sizeof info);

@@ -42,9 +42,12 @@ uint64_t ReadTsc() {
     return static_cast<uint64_t>(high) << 32 | low;
 }
 
-int64_t PerformanceCounter() {
-    LARGE_INTEGER value;
-    return QueryPerformanceCounter(&value) ? value.QuadPart : 0;
+// The counter's value, or nothing read when the counter fails.
+bool PerformanceCounter(int64_t& value) {
+    LARGE_INTEGER counter;
+    if (!QueryPerformanceCounter(&counter)) return false;
+    value = counter.QuadPart;
+    return true;
 }
 
 std::string DecimalSeparator() {
@@ -59,21 +62,21 @@ TCpuidSnapshot ReadCpuidSnapshot() {
     TCpuidSnapshot snapshot;
     snapshot.HasCpuid = CpuidAvailable();
     if (!snapshot.HasCpuid) return snapshot;
-    static const uint32_t leaves[] = {0,           1,           2,           4,           0x80000005u, 0x80000006u, 3,
-                                      0x80000001u, 0x80000000u, 0x80000002u, 0x80000003u, 0x80000004u, 0x80000007u};
-    for (uint32_t leaf : leaves) snapshot.Leaves[leaf] = Cpuid(leaf);
+    for (uint32_t leaf : CpuidLeavesRead) snapshot.Leaves[leaf] = Cpuid(leaf);
     return snapshot;
 }
 
 TClockReadings ReadClock() {
     TClockReadings r;
     r.Tsc0 = ReadTsc();
-    r.Counter0 = PerformanceCounter();
+    bool counted = PerformanceCounter(r.Counter0);
     Sleep(100);
     r.Tsc1 = ReadTsc();
-    r.Counter1 = PerformanceCounter();
+    counted = PerformanceCounter(r.Counter1) && counted;
+    r.CounterFailed = !counted;
     LARGE_INTEGER frequency;
-    r.Frequency = QueryPerformanceFrequency(&frequency) ? frequency.QuadPart : 0;
+    r.FrequencyFailed = !QueryPerformanceFrequency(&frequency);
+    if (!r.FrequencyFailed) r.Frequency = frequency.QuadPart;
     return r;
 }
 
@@ -89,11 +92,11 @@ TPowerReading ReadPowerInformation(uint32_t records) {
         reinterpret_cast<void*>(GetProcAddress(library, "CallNtPowerInformation")));
     if (!call) return reading;
     static_assert(sizeof(TProcessorPowerInformation) == 24, "one record of six 32-bit values");
-    // Room for one record at least, so that there is a first record to read.
-    std::vector<TProcessorPowerInformation> buffer(records > 0 ? records : 1);
+    // The room the core asks for; the first record is read back when there is one.
+    std::vector<TProcessorPowerInformation> buffer(records);
     const ULONG bytes = static_cast<ULONG>(buffer.size() * sizeof(TProcessorPowerInformation));
     reading.Status = call(ProcessorInformationLevel, nullptr, 0, buffer.data(), bytes);
-    reading.Record = buffer.front();
+    if (!buffer.empty()) reading.Record = buffer.front();
     return reading;
 }
 
@@ -107,12 +110,12 @@ TPowerReading TWin32CpuReader::ReadPower(uint32_t records) { return ReadPowerInf
 TClockReadings TWin32CpuReader::ReadClock() { return ::ReadClock(); }
 std::string TWin32CpuReader::ReadDecimalSeparator() { return DecimalSeparator(); }
 
-TCPUPlatform ReadCpuPlatform(const TSystemInfoReading& system) {
+TCpuReadings ReadCpuPlatform(const TSystemInfoReading& system) {
     TWin32CpuReader reader(system);
     return ReadCpuPlatform(reader);
 }
 
-TCPUPlatform ReadCpuPlatform() {
+TCpuReadings ReadCpuPlatform() {
     TWin32CpuReader reader;
     return ReadCpuPlatform(reader);
 }

@@ -34,9 +34,9 @@ private:
 };
 
 // The processor readings for the processors that system describes.
-TCPUPlatform ReadCpuPlatform(const TSystemInfoReading& system);
+TCpuReadings ReadCpuPlatform(const TSystemInfoReading& system);
 // The same with this machine's system information read on the spot.
-TCPUPlatform ReadCpuPlatform();
+TCpuReadings ReadCpuPlatform();
 
 // The processor record of this machine: a fresh identification and clock measurement.
 TCPU Win32GetCPU();

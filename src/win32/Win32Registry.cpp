@@ -6,25 +6,6 @@
 
 namespace {
 
-// Read access, then the narrower rights an administrator may have left to
-// ordinary users. Never anything that could write or create. view is added to
-// every attempt; the status is that of the last.
-HKEY OpenForReading(HKEY parent, const char* path, REGSAM view, LONG& status) {
-    const REGSAM rights[] = {KEY_READ, KEY_READ & ~KEY_NOTIFY, KEY_QUERY_VALUE};
-    for (REGSAM access : rights) {
-        HKEY key = nullptr;
-        status = RegOpenKeyExA(parent, path, 0, access | view, &key);
-        if (status == ERROR_SUCCESS) return key;
-        if (status != ERROR_ACCESS_DENIED) break;
-    }
-    return nullptr;
-}
-
-HKEY OpenForReading(HKEY parent, const char* path, REGSAM view) {
-    LONG status;
-    return OpenForReading(parent, path, view, status);
-}
-
 // A 32-bit process on 64-bit Windows (WOW64) is shown the 32-bit view of the
 // machine's keys; the machine keeps its hotfixes and install data in its own.
 bool RunsUnderWow64() {
@@ -33,6 +14,8 @@ bool RunsUnderWow64() {
     BOOL wow64 = FALSE;
     return isWow64 && isWow64(GetCurrentProcess(), &wow64) && wow64;
 }
+
+TRegOpenReading OpenForReading(HKEY parent, const char* path, REGSAM view);
 
 class TWin32RegKey : public TRegKey {
 public:
@@ -43,8 +26,7 @@ public:
     TWin32RegKey& operator=(const TWin32RegKey&) = delete;
 
     std::unique_ptr<TRegKey> OpenSubkey(const std::string& name) override {
-        HKEY sub = OpenForReading(Key, name.c_str(), View);
-        return sub ? std::make_unique<TWin32RegKey>(sub, View) : nullptr;
+        return OpenForReading(Key, name.c_str(), View).Key;
     }
 
     std::vector<std::string> SubkeyNames() override {
@@ -98,23 +80,44 @@ private:
     REGSAM View;
 };
 
+REGSAM AccessOf(TRegRights rights) {
+    switch (rights) {
+    case TRegRights::Read:
+        return KEY_READ;
+    case TRegRights::ReadWithoutNotify:
+        return KEY_READ & ~KEY_NOTIFY;
+    case TRegRights::QueryValue:
+        break;
+    }
+    return KEY_QUERY_VALUE;
+}
+
+// view is added to the rights of every attempt; the core picks the rights.
+TRegOpenReading OpenForReading(HKEY parent, const char* path, REGSAM view) {
+    return OpenWithReadingRights([parent, path, view](TRegRights rights) {
+        TRegOpenReading reading;
+        HKEY key = nullptr;
+        const LONG status = RegOpenKeyExA(parent, path, 0, AccessOf(rights) | view, &key);
+        if (status == ERROR_SUCCESS)
+            reading.Key = std::make_unique<TWin32RegKey>(key, view);
+        else
+            reading.Status = static_cast<uint32_t>(status);
+        return reading;
+    });
+}
+
 }  // namespace
 
 static_assert(ERROR_FILE_NOT_FOUND == RegStatusNotFound, "the core's missing-key status");
+static_assert(ERROR_ACCESS_DENIED == RegStatusAccessDenied, "the core's refused-key status");
 
 std::unique_ptr<TRegKey> TWin32RegistryView::OpenLocalMachine(const std::string& path) {
     static const bool wow64 = RunsUnderWow64();
-    const char* const name = path.c_str() + (!path.empty() && path[0] == '\\' ? 1 : 0);
+    const char* const name = PathBelowRoot(path);
     return OpenInViews(wow64, [name](TRegView view) {
         const REGSAM sam = view == TRegView::Machine64 ? KEY_WOW64_64KEY
                            : view == TRegView::Wow32   ? KEY_WOW64_32KEY
                                                        : 0;
-        TRegOpenReading reading;
-        LONG status;
-        if (HKEY key = OpenForReading(HKEY_LOCAL_MACHINE, name, sam, status))
-            reading.Key = std::make_unique<TWin32RegKey>(key, sam);
-        else
-            reading.Status = static_cast<uint32_t>(status);
-        return reading;
+        return OpenForReading(HKEY_LOCAL_MACHINE, name, sam);
     });
 }

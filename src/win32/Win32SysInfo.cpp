@@ -12,7 +12,7 @@ namespace {
 // The metrics that name editions; older headers lack them.
 constexpr int MetricTabletPC = 86, MetricMediaCenter = 87, MetricStarter = 88, MetricServerR2 = 89;
 
-void Take(const OSVERSIONINFOA& info, TVersionReading& reading) {
+void CopyVersionFields(const OSVERSIONINFOA& info, TVersionReading& reading) {
     reading.MajorVersion = info.dwMajorVersion;
     reading.MinorVersion = info.dwMinorVersion;
     reading.BuildNumber = info.dwBuildNumber;
@@ -20,7 +20,7 @@ void Take(const OSVERSIONINFOA& info, TVersionReading& reading) {
     reading.ServicePackField.assign(info.szCSDVersion, sizeof info.szCSDVersion);
 }
 
-TSystemInfoReading Take(const SYSTEM_INFO& info) {
+TSystemInfoReading SystemInfoFrom(const SYSTEM_INFO& info) {
     TSystemInfoReading r;
     r.NumberOfProcessors = info.dwNumberOfProcessors;
     r.ActiveProcessorMask = static_cast<uint32_t>(info.dwActiveProcessorMask);
@@ -68,7 +68,7 @@ TVersionReading ReadBasicVersion() {
     info.dwOSVersionInfoSize = sizeof info;  // 148
     TVersionReading reading;
     reading.Ok = GetVersionExA(&info) != FALSE;
-    Take(info, reading);
+    CopyVersionFields(info, reading);
     return reading;
 }
 
@@ -80,12 +80,12 @@ TSystemInfoReadings ReadSystemInformation() {
     SYSTEM_INFO info;
     ZeroMemory(&info, sizeof info);
     GetSystemInfo(&info);
-    r.Process = Take(info);
+    r.Process = SystemInfoFrom(info);
     if (const auto native = SystemFunction<TGetNativeSystemInfo>("kernel32.dll", "GetNativeSystemInfo")) {
         ZeroMemory(&info, sizeof info);
         native(&info);
         r.HasNative = true;
-        r.Native = Take(info);
+        r.Native = SystemInfoFrom(info);
     }
     if (const auto count = SystemFunction<TGetActiveProcessorCount>("kernel32.dll", "GetActiveProcessorCount")) {
         r.HasActiveCount = true;
@@ -96,7 +96,7 @@ TSystemInfoReadings ReadSystemInformation() {
 
 TSystemInfoReadings TWin32SysInfoPlatform::ReadSystemInfo() { return ReadSystemInformation(); }
 
-TCPUPlatform TWin32SysInfoPlatform::ReadCpuPlatform(const TSystemInfoReading& system) {
+TCpuReadings TWin32SysInfoPlatform::ReadCpuPlatform(const TSystemInfoReading& system) {
     return ::ReadCpuPlatform(system);
 }
 
@@ -106,7 +106,7 @@ TWinVerReadings TWin32SysInfoPlatform::ReadWinVer() {
     ZeroMemory(&extended, sizeof extended);
     extended.dwOSVersionInfoSize = sizeof extended;  // 156
     r.Extended.Ok = GetVersionExA(reinterpret_cast<OSVERSIONINFOA*>(&extended)) != FALSE;
-    Take(*reinterpret_cast<OSVERSIONINFOA*>(&extended), r.Extended);
+    CopyVersionFields(*reinterpret_cast<OSVERSIONINFOA*>(&extended), r.Extended);
     r.Extended.SuiteMask = extended.wSuiteMask;
     r.Extended.ProductType = extended.wProductType;
 
@@ -126,7 +126,7 @@ TUptimeReading TWin32SysInfoPlatform::ReadUptime() {
     counter.QuadPart = 0;
     r.FrequencyOk = QueryPerformanceFrequency(&frequency) != FALSE;
     r.Frequency = frequency.QuadPart;
-    if (r.FrequencyOk) QueryPerformanceCounter(&counter);
+    if (r.FrequencyOk) r.CounterFailed = !QueryPerformanceCounter(&counter);
     r.Counter = counter.QuadPart;
     r.TickCount = GetTickCount();
     return r;

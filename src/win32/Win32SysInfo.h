@@ -15,7 +15,7 @@ class TWin32SysInfoPlatform : public TSysInfoPlatform {
 public:
     TSystemInfoReadings ReadSystemInfo() override;
     TWinVerReadings ReadWinVer() override;
-    TCPUPlatform ReadCpuPlatform(const TSystemInfoReading& system) override;
+    TCpuReadings ReadCpuPlatform(const TSystemInfoReading& system) override;
     TUptimeReading ReadUptime() override;
     TSortKeyReading ReadSortKey(const std::string& text) override;
     // The servicing store's files (Win32Servicing.cpp).

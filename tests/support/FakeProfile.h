@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fido/IniSection.h"
+#include "common/Tools.h"
 #include "support/FaultPlan.h"
 
 // The plain reading of a section that the fast one must equal: the platform's key list,
@@ -65,15 +66,12 @@ public:
         for (char c : text) wide += char16_t(static_cast<unsigned char>(c));
         return wide;
     }
-    std::u16string Fold(std::u16string_view text, bool upper) override {
+    std::u16string MapCase(std::u16string_view text, TLetterCase letterCase) override {
         std::u16string folded(text);
-        for (char16_t& c : folded) {
-            if (upper && c >= u'a' && c <= u'z') c = char16_t(c - u'a' + u'A');
-            if (!upper && c >= u'A' && c <= u'Z') c = char16_t(c - u'A' + u'a');
-        }
+        for (char16_t& c : folded) c = letterCase == TLetterCase::Upper ? AsciiUpper(c) : AsciiLower(c);
         return folded;
     }
 
 private:
-    std::u16string Folded(const std::string& text) { return this->Fold(this->ToWide(text), false); }
+    std::u16string Folded(const std::string& text) { return this->MapCase(this->ToWide(text), TLetterCase::Lower); }
 };

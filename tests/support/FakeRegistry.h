@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/Tools.h"
 #include "support/FaultPlan.h"
 #include "sysinfo/Registry.h"
 
@@ -73,13 +74,7 @@ public:
     }
 
 private:
-    static bool SameName(const std::string& a, const std::string& b) {
-        if (a.size() != b.size()) return false;
-        for (size_t i = 0; i < a.size(); ++i)
-            if (Upper(a[i]) != Upper(b[i])) return false;
-        return true;
-    }
-    static char Upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
+    static bool SameName(const std::string& a, const std::string& b) { return AsciiEqualIgnoringCase(a, b); }
     static std::vector<std::string> Split(const std::string& path) {
         std::vector<std::string> parts;
         std::string part;

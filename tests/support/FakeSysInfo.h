@@ -18,39 +18,70 @@ public:
     TUptimeReading Uptime;
     TSystemInfoReadings System;
     // The processor's readings but the system information, which the sources pass in.
-    TCPUPlatform Cpu;
+    TCpuReadings Cpu;
     int SortKeys = 0, SystemReads = 0;
     std::vector<TSystemInfoReading> CpuPlatformsAsked;
     TFaultPlan* Faults = nullptr;
 
-    // GetSystemInfo cannot fail on the platform; a fault reads as nothing.
+    // Each part is a platform call of its own. GetSystemInfo cannot fail on the platform:
+    // a fault reads as nothing. The other two are looked up in kernel32 and called only
+    // where the machine has them: a fault reads as the function missing.
     TSystemInfoReadings ReadSystemInfo() override {
         ++SystemReads;
-        return ::Fails(Faults, "SystemInfo") ? TSystemInfoReadings() : System;
+        TSystemInfoReadings r = System;
+        if (::Fails(Faults, "GetSystemInfo")) r.Process = TSystemInfoReading();
+        if (System.HasNative && ::Fails(Faults, "GetNativeSystemInfo")) {
+            r.HasNative = false;
+            r.Native = TSystemInfoReading();
+        }
+        if (System.HasActiveCount && ::Fails(Faults, "GetActiveProcessorCount")) {
+            r.HasActiveCount = false;
+            r.ActiveProcessorCount = 0;
+        }
+        return r;
     }
-    // A failed version query leaves both records unread.
-    TWinVerReadings ReadWinVer() override { return ::Fails(Faults, "ReadWinVer") ? TWinVerReadings() : Readings; }
+    // The two version queries fail on their own, each leaving its record unread;
+    // RtlGetVersion, where ntdll has it, reports a failure status with nothing filled in.
+    // The metrics have no failure of their own.
+    TWinVerReadings ReadWinVer() override {
+        TWinVerReadings r = Readings;
+        if (::Fails(Faults, "GetVersionEx 156")) r.Extended = TVersionReading();
+        if (::Fails(Faults, "GetVersionEx 148")) r.Basic = TVersionReading();
+        if (Readings.True.Found && ::Fails(Faults, "RtlGetVersion")) {
+            r.True = TTrueVersionReading();
+            r.True.Found = true;
+            r.True.Status = static_cast<int32_t>(0xC0000001u);
+        }
+        return r;
+    }
     // Each processor reading is a platform call of its own.
-    TCPUPlatform ReadCpuPlatform(const TSystemInfoReading& system) override {
+    TCpuReadings ReadCpuPlatform(const TSystemInfoReading& system) override {
         CpuPlatformsAsked.push_back(system);
-        TCPUPlatform r = Cpu;
+        TCpuReadings r = Cpu;
         r.System = system;
         // The identification bit does not toggle.
         if (::Fails(Faults, "Cpuid")) r.Cpuid = TCpuidSnapshot();
-        // No performance counter.
-        if (::Fails(Faults, "ClockCounters")) r.Clock = TClockReadings();
+        // The counter, then its frequency, each reporting failure on its own.
+        if (::Fails(Faults, "ClockCounter")) r.Clock.CounterFailed = true;
+        if (::Fails(Faults, "ClockFrequency")) r.Clock.FrequencyFailed = true;
         // The power query or its library missing.
         if (::Fails(Faults, "PowerInformation")) r.Power = TPowerReading();
         // No decimal separator from the locale.
         if (::Fails(Faults, "DecimalSeparator")) r.DecimalSeparator.clear();
         return r;
     }
-    // The counter's frequency unavailable; the tick count cannot fail.
+    // The counter is asked only when its frequency is known; the tick count cannot fail.
     TUptimeReading ReadUptime() override {
-        if (!::Fails(Faults, "ReadUptime")) return Uptime;
-        TUptimeReading failed;
-        failed.TickCount = Uptime.TickCount;
-        return failed;
+        TUptimeReading r = Uptime;
+        if (::Fails(Faults, "QueryPerformanceFrequency")) {
+            r.FrequencyOk = false;
+            r.Frequency = r.Counter = 0;
+        }
+        if (r.FrequencyOk && ::Fails(Faults, "QueryPerformanceCounter")) {
+            r.CounterFailed = true;
+            r.Counter = 0;
+        }
+        return r;
     }
     TSortKeyReading ReadSortKey(const std::string& text) override {
         if (::Fails(Faults, "SortKey", text)) return TSortKeyReading();

@@ -6,6 +6,15 @@
 #include <string>
 #include <vector>
 
+// What CITY answers for a value it read, written out here rather than taken from
+// citylist: the text before a ";" comment, without spaces and tabs at its ends.
+inline std::string CityReadsAs(const std::string& value) {
+    const std::string text = value.substr(0, value.find(';'));
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
 struct TPlainNode {
     std::string Address, Location;
     size_t Line;  // 1-based

@@ -42,7 +42,7 @@ public:
     std::string Lookup(std::string address) const {
         while (!address.empty()) {
             auto found = Values.find(address);
-            if (found != Values.end() && !found->second.empty()) return CityAnswer(found->second);
+            if (found != Values.end() && !found->second.empty()) return CityReadsAs(found->second);
             const size_t separator = address.find_last_of(".:/@");
             address = separator == std::string::npos ? std::string() : address.substr(0, separator);
         }
@@ -313,7 +313,8 @@ TEST(CityList, RealNodelistsAnswerEveryNode) {
             const std::string answer = list.Lookup(node.Address);
             if (reported.count(node.Line)) {
                 ++inexact;
-                EXPECT_EQ(answer, CityAnswer(node.Location)) << row.Name << ":" << node.Line;
+                // A nodelist location holds no line break: only the comment and the blanks go.
+                EXPECT_EQ(answer, CityReadsAs(node.Location)) << row.Name << ":" << node.Line;
             } else {
                 EXPECT_EQ(answer, node.Location) << row.Name << ":" << node.Line;
             }

@@ -66,6 +66,17 @@ TEST(MeasureMHz, NoClockWithoutElapsedTime) {
     for (const TClockReadings& r : {noFrequency, stoppedCounter, backwards, tscBackwards}) EXPECT_EQ(0u, MeasureMHz(r));
 }
 
+TEST(MeasureMHz, NoClockFromAFailedQuery) {
+    // Readings that would give 2394 MHz, but one query reported failure.
+    TClockReadings counterFailed = Readings(Ticks(2394));
+    counterFailed.CounterFailed = true;
+    TClockReadings frequencyFailed = Readings(Ticks(2394));
+    frequencyFailed.FrequencyFailed = true;
+    EXPECT_EQ(2394u, MeasureMHz(Readings(Ticks(2394))));
+    EXPECT_EQ(0u, MeasureMHz(counterFailed));
+    EXPECT_EQ(0u, MeasureMHz(frequencyFailed));
+}
+
 TEST(MeasureMHz, HugeRatesSaturate) {
     TClockReadings r = Readings(0);
     r.Tsc1 = ~0ull;
@@ -187,17 +198,17 @@ TEST(RefineModelNumber, WorkedResults) {
         {"300", 29, Clock(3000), "300"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(c.Result, RefineModelNumber(c.Stem, c.Speed, c.Rule))
+        EXPECT_EQ(c.Result, RefineModelNumber(c.Stem, c.Speed, TModelNumberRule(c.Rule)))
             << c.Stem << " rule " << int(c.Rule) << " at " << c.Speed.MeasuredMHz << "/" << c.Speed.MaxMHz;
 }
 
 TEST(RefineModelNumber, EmptyResults) {
-    EXPECT_EQ("", RefineModelNumber("705", Clock(1600), 0));
-    EXPECT_EQ("", RefineModelNumber("T2000", Clock(1600), 0));
-    EXPECT_EQ("", RefineModelNumber("000", Clock(2800), 4));
-    EXPECT_EQ("", RefineModelNumber("000", Clock(2800), 29));
-    EXPECT_EQ("", RefineModelNumber("", Clock(2800), 4));
-    EXPECT_EQ("", RefineModelNumber("500", Clock(2800), -1));
+    EXPECT_EQ("", RefineModelNumber("705", Clock(1600), TModelNumberRule(0)));
+    EXPECT_EQ("", RefineModelNumber("T2000", Clock(1600), TModelNumberRule(0)));
+    EXPECT_EQ("", RefineModelNumber("000", Clock(2800), TModelNumberRule(4)));
+    EXPECT_EQ("", RefineModelNumber("000", Clock(2800), TModelNumberRule(29)));
+    EXPECT_EQ("", RefineModelNumber("", Clock(2800), TModelNumberRule(4)));
+    EXPECT_EQ("", RefineModelNumber("500", Clock(2800), TModelNumberRule(-1)));
 }
 
 TEST(RefineModelNumber, StemsThatAreNoNumber) {
@@ -212,7 +223,8 @@ TEST(RefineModelNumber, StemsThatAreNoNumber) {
         {"T2000", 4, 2800, "T2000"},  {"T20000", 11, 1660, "T20000"}, {"3M", 1, 2400, "3M"},
         {"955", 4, 3460, "955"},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.Result, RefineModelNumber(c.Stem, Clock(c.Clock), c.Rule)) << c.Stem;
+    for (const auto& c : cases)
+        EXPECT_EQ(c.Result, RefineModelNumber(c.Stem, Clock(c.Clock), TModelNumberRule(c.Rule))) << c.Stem;
 }
 
 TEST(RefineModelNumber, AmdRules) {
@@ -237,5 +249,6 @@ TEST(RefineModelNumber, AmdRules) {
         {"000", 32, 366, ""},
         {"000", 32, 367, "100+"},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.Result, RefineModelNumber(c.Stem, Clock(c.Clock), c.Rule)) << c.Clock;
+    for (const auto& c : cases)
+        EXPECT_EQ(c.Result, RefineModelNumber(c.Stem, Clock(c.Clock), TModelNumberRule(c.Rule))) << c.Clock;
 }

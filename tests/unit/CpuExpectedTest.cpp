@@ -56,6 +56,17 @@ std::string ReadFile(const std::string& path) {
     return text.str();
 }
 
+// What the platform layer reads of a processor: only the leaves of CpuidLeavesRead.
+TCpuidSnapshot LeavesRead(const TCpuidSnapshot& dump) {
+    TCpuidSnapshot read;
+    read.HasCpuid = dump.HasCpuid;
+    for (uint32_t leaf : CpuidLeavesRead) {
+        const auto found = dump.Leaves.find(leaf);
+        if (found != dump.Leaves.end()) read.Leaves.insert(*found);
+    }
+    return read;
+}
+
 }  // namespace
 
 TEST(CpuidDumps, EveryFieldAsRecorded) {
@@ -71,19 +82,24 @@ TEST(CpuidDumps, EveryFieldAsRecorded) {
         }
         const TCpuidDumpResult read = ReadCpuidDump(ReadFile(DumpFolder + "/" + dump + ".txt"));
         ASSERT_TRUE(read.Ok) << dump << ": " << read.Error;
-        const TRecordFields actual = RecordFields(GetCPUInfo(read.Snapshot, false));
-        std::map<std::string, std::string> want(record->second.begin(), record->second.end());
-        EXPECT_EQ(want.size(), record->second.size()) << dump << ": a field is recorded twice";
-        for (const auto& field : actual) {
-            const auto w = want.find(field.first);
-            if (w == want.end()) {
-                ADD_FAILURE() << dump << " " << field.first << ": not recorded (decoded " << field.second << ")";
-                continue;
+        // The whole dump, and the leaves a machine's identification reads of it, decode alike.
+        for (const bool leavesRead : {false, true}) {
+            const std::string label = dump + (leavesRead ? " (leaves read)" : "");
+            const TCpuidSnapshot snapshot = leavesRead ? LeavesRead(read.Snapshot) : read.Snapshot;
+            const TRecordFields actual = RecordFields(GetCPUInfo(snapshot, false));
+            std::map<std::string, std::string> want(record->second.begin(), record->second.end());
+            EXPECT_EQ(want.size(), record->second.size()) << dump << ": a field is recorded twice";
+            for (const auto& field : actual) {
+                const auto w = want.find(field.first);
+                if (w == want.end()) {
+                    ADD_FAILURE() << label << " " << field.first << ": not recorded (decoded " << field.second << ")";
+                    continue;
+                }
+                EXPECT_EQ(w->second, field.second) << label << " " << field.first;
+                want.erase(w);
             }
-            EXPECT_EQ(w->second, field.second) << dump << " " << field.first;
-            want.erase(w);
+            for (const auto& left : want) ADD_FAILURE() << label << " " << left.first << ": recorded but not decoded";
         }
-        for (const auto& left : want) ADD_FAILURE() << dump << " " << left.first << ": recorded but not decoded";
     }
     // A record whose dump has gone is stale.
     for (const auto& record : expected)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -618,6 +619,13 @@ TEST(GetCPUInfo, LeavesBeyondTheHighest) {
     EXPECT_EQ(1, GetCPUInfo(k6, false).Info.CoreCount);
 }
 
+TEST(CpuidLeavesRead, TheLeavesOfOneIdentificationInOrder) {
+    const std::vector<uint32_t> expected = {0,           1,           2,           4,           0x80000005u,
+                                            0x80000006u, 3,           0x80000001u, 0x80000000u, 0x80000002u,
+                                            0x80000003u, 0x80000004u, 0x80000007u};
+    EXPECT_EQ(std::vector<uint32_t>(std::begin(CpuidLeavesRead), std::end(CpuidLeavesRead)), expected);
+}
+
 TEST(GetCPUInfo, BrandString) {
     struct {
         const char* Brand;
@@ -681,7 +689,7 @@ TEST(GetCPU, OtherArchitectures) {
         {12, 0, 0, "[Unknown]", "Architecture 12 / Level 0", "Apple may be."},
     };
     for (const auto& c : cases) {
-        TCPUPlatform platform;
+        TCpuReadings platform;
         platform.System.NumberOfProcessors = 258;
         platform.System.ActiveProcessorMask = 0x3;
         platform.System.ProcessorArchitecture = c.Architecture;
@@ -721,7 +729,7 @@ TEST(GetCPU, X86RefinesTheNumberByTheClock) {
         {0, P("CyrixInstead", 0x600), 233, 0, "233 MHz", "000"},  // no rule: the stem stays
     };
     for (const auto& c : cases) {
-        TCPUPlatform platform;
+        TCpuReadings platform;
         platform.System.NumberOfProcessors = 2;
         platform.System.ProcessorArchitecture = c.Architecture;
         platform.Cpuid = Snapshot(c.Processor);

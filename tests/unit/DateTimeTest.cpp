@@ -15,6 +15,14 @@ namespace {
 
 const double Sentinel = 12345.678;  // a default the parser never produces
 
+// The Gregorian calendar written out here, independent of the code under test.
+bool InGregorianCalendar(int64_t year, int month, int day) {
+    static const int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12 || day < 1) return false;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return day <= lengths[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
 struct TFields {
     int Year, Month, Day, Hour, Minute, Second;
 };
@@ -97,11 +105,11 @@ TEST(CivilDate, EveryDayFromYear1To9999RoundTrips) {
         int64_t y = 0;
         int m = 0, d = 0;
         CivilFromDays(days, y, m, d);
-        ASSERT_TRUE(IsValidDate(y, m, d)) << days;
+        ASSERT_TRUE(InGregorianCalendar(y, m, d)) << days;
         ASSERT_EQ(days, DaysFromCivil(y, m, d)) << days;
         // Consecutive days: next day of the month, or the first of the next month/year.
         const bool nextDay = y == py && m == pm && d == pd + 1;
-        const bool nextMonth = y == py && m == pm + 1 && d == 1 && !IsValidDate(py, pm, pd + 1);
+        const bool nextMonth = y == py && m == pm + 1 && d == 1 && !InGregorianCalendar(py, pm, pd + 1);
         const bool nextYear = y == py + 1 && m == 1 && d == 1 && pm == 12 && pd == 31;
         ASSERT_TRUE(nextDay || nextMonth || nextYear) << days;
         ASSERT_EQ((DayOfWeek(days - 1) + 1) % 7, DayOfWeek(days));
@@ -491,7 +499,13 @@ TEST(LocalBias, ResultCodes) {
     struct {
         uint32_t Code;
         int32_t Want;
-    } cases[] = {{0, -60}, {1, -53}, {2, -120}, {3, 0}, {0xFFFFFFFF, 0}};
+        double Days;
+        const char* Zone;
+    } cases[] = {{0, -60, -60.0 / 1440, "+0100"},
+                 {1, -53, -53.0 / 1440, "+0053"},
+                 {2, -120, -120.0 / 1440, "+0200"},
+                 {3, 0, 0.0, "GMT"},
+                 {0xFFFFFFFF, 0, 0.0, "GMT"}};
     for (const auto& c : cases) {
         TTimeZoneReading reading;
         reading.Code = c.Code;
@@ -502,8 +516,8 @@ TEST(LocalBias, ResultCodes) {
         TFakeClock clock;
         clock.Zone = reading;
         EXPECT_EQ(c.Want, GetLocalBias(clock)) << c.Code;
-        EXPECT_EQ(MinutesToDays(c.Want), GetLocalBiasDays(clock)) << c.Code;
-        EXPECT_EQ(BiasToZone(c.Want), LocalZone(clock)) << c.Code;
+        EXPECT_DOUBLE_EQ(c.Days, GetLocalBiasDays(clock)) << c.Code;
+        EXPECT_EQ(c.Zone, LocalZone(clock)) << c.Code;
     }
 }
 
@@ -567,7 +581,7 @@ TEST(LocalBias, ImpossibleWallClockGivesTheDefault) {
         clock.Local = local;
         clock.Zone.Code = 0;
         clock.Zone.Bias = -180;
-        EXPECT_EQ(RfcDefaultDate, NowUtc(clock));
+        EXPECT_EQ(29221.0, NowUtc(clock));  // 1 Jan 1980 00:00 UTC
     }
 }
 
@@ -623,7 +637,10 @@ TEST(RealDates, CanonicalLinesMatchAnIndependentComputation) {
         long long offset = hours * 60 + minutes;
         if (offset >= 1440) offset = 0;
         if (m[7] == "-") offset = -offset;
-        const bool valid = IsValidDate(std::stoi(m[3]), tm.tm_mon + 1, tm.tm_mday) && tm.tm_hour < 24 &&
+        // The C library moves an impossible day (31 Apr, 29 Feb 2001) into the next month.
+        std::tm normalised = tm;
+        timegm(&normalised);
+        const bool valid = normalised.tm_mday == tm.tm_mday && normalised.tm_mon == tm.tm_mon && tm.tm_hour < 24 &&
                            tm.tm_min < 60 && tm.tm_sec < 60;
         const TDateTime v = ParseRfcDateTime(line, Sentinel);
         if (!valid) {

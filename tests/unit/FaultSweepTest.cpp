@@ -151,7 +151,7 @@ struct TSysInfoRig {
     TPlainFormats Formats;
     TFakeVersions Versions;
     const std::string ModulePath = Module;
-    TPlatformSysInfoSources Sources{{Platform, Registry, Clock, Formats, Versions, ModulePath}, 5};
+    TPlatformSysInfoSources Sources{{Platform, Registry, Clock, Formats, Versions, ModulePath}, TOSClass::Nt5x};
 
     explicit TSysInfoRig(TFaultPlan& plan) {
         TWinVerReadings& r = Platform.Readings;
@@ -173,7 +173,7 @@ struct TSysInfoRig {
         Versions.Info.ProductVersionLS = (5u << 16) | 12u;
         // Two Intel processors at 2 GHz, measured and reported alike.
         Platform.System.Process.NumberOfProcessors = 2;
-        TCPUPlatform& c = Platform.Cpu;
+        TCpuReadings& c = Platform.Cpu;
         c.Cpuid.HasCpuid = true;
         c.Cpuid.Leaves[0] = {1, 0x756E6547, 0x6C65746E, 0x49656E69};  // "GenuineIntel"
         c.Cpuid.Leaves[1] = {0x6EC, 0, 0, 0};
@@ -186,9 +186,19 @@ struct TSysInfoRig {
     }
 };
 
-// setup, when given, turns the machine into another one before the run.
+// A whole reading failing at once, as no single call can make it: every part unread.
+const std::map<std::string, std::function<void(TSysInfoRig&)>> WholeReadings = {
+    {"ReadWinVer", [](TSysInfoRig& rig) { rig.Platform.Readings = TWinVerReadings(); }},
+    {"SystemInfo", [](TSysInfoRig& rig) { rig.Platform.System = TSystemInfoReadings(); }},
+    {"ClockCounters", [](TSysInfoRig& rig) { rig.Platform.Cpu.Clock = TClockReadings(); }},
+};
+
+// setup, when given, turns the machine into another one before the run. table holds
+// the answers with each platform call failing on its own; whole those with a whole
+// reading unread.
 void SweepSysInfo(const std::string& pattern, const std::string& normal, std::map<std::string, std::string> table,
-                  const std::function<void(TSysInfoRig&)>& setup = nullptr) {
+                  const std::function<void(TSysInfoRig&)>& setup = nullptr,
+                  const std::map<std::string, std::string>& whole = {}) {
     Sweep(
         "SYSINFO " + pattern,
         [&pattern, &setup](TFaultPlan& plan) {
@@ -197,6 +207,13 @@ void SweepSysInfo(const std::string& pattern, const std::string& normal, std::ma
             return ExpandSysInfo(pattern, rig.Sources);
         },
         normal, FromTable(std::move(table)));
+    for (const auto& [reading, answer] : whole) {
+        TFaultPlan none;
+        TSysInfoRig rig(none);
+        if (setup) setup(rig);
+        WholeReadings.at(reading)(rig);
+        EXPECT_EQ(ExpandSysInfo(pattern, rig.Sources), answer) << pattern << " with " << reading << " unread";
+    }
 }
 
 // A version record of the given family and numbers, with its service-pack field.
@@ -208,15 +225,45 @@ TEST(FaultSweep, SysInfoWindows) {
     // Unreadable version records: nothing is known, not even the family.
     // The architecture plays no part on 32-bit XP.
     SweepSysInfo("#wn|#wai|#wma.#wmi.#wbd|#was|#wsi", "XP|Professional|5.1.2600|Service Pack 3|Pro",
-                 {{"ReadWinVer", "||0.0.0||"}, {"SystemInfo", "XP|Professional|5.1.2600|Service Pack 3|Pro"}});
+                 {{"GetVersionEx 156", "XP||5.1.2600|Service Pack 3|"},
+                  {"GetVersionEx 148", "||0.0.0||"},
+                  {"GetSystemInfo", "XP|Professional|5.1.2600|Service Pack 3|Pro"}},
+                 nullptr, {{"ReadWinVer", "||0.0.0||"}, {"SystemInfo", "XP|Professional|5.1.2600|Service Pack 3|Pro"}});
     // A 5.2 workstation is XP x64 only on a machine known to be x64.
     SweepSysInfo("#wn|#wai|#wsi", "XP|Professional x64 Edition|Pro x64",
-                 {{"ReadWinVer", "||"}, {"SystemInfo", "Server 2003|Professional|Pro"}}, [](TSysInfoRig& rig) {
+                 {{"GetVersionEx 156", "Server 2003||"},
+                  {"GetVersionEx 148", "||"},
+                  {"GetSystemInfo", "XP|Professional x64 Edition|Pro x64"},
+                  {"GetNativeSystemInfo", "Server 2003|Professional|Pro"}},
+                 [](TSysInfoRig& rig) {
                      TWinVerReadings& r = rig.Platform.Readings;
                      r.Basic = r.Extended = Version(2, 5, 2, 3790, "");
                      r.Extended.ProductType = 1;
                      rig.Platform.System.HasNative = true;
                      rig.Platform.System.Native.ProcessorArchitecture = 9;
+                 },
+                 {{"ReadWinVer", "||"}, {"SystemInfo", "Server 2003|Professional|Pro"}});
+}
+
+TEST(FaultSweep, SysInfoTodaysWindows) {
+    // Windows 10 tells the version query 6.2 build 9200; RtlGetVersion tells the truth.
+    SweepSysInfo("#wn|#wma.#wmi.#wbd", "10|10.0.19045",
+                 {// Without the product type a 10.0 is named as a server of its build.
+                  {"GetVersionEx 156", "Server 2019|10.0.19045"},
+                  {"GetVersionEx 148", "|0.0.0"},
+                  {"GetSystemInfo", "10|10.0.19045"},
+                  // The version query's numbers stand.
+                  {"RtlGetVersion", "8|6.2.9200"},
+                  // The NT key names no edition or feature update here anyway.
+                  {"RegOpen \\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion", "10|10.0.19045"},
+                  {"RegValue CurrentVersion\\EditionID", "10|10.0.19045"},
+                  {"RegValue CurrentVersion\\DisplayVersion", "10|10.0.19045"},
+                  {"RegValue CurrentVersion\\ReleaseId", "10|10.0.19045"}},
+                 [](TSysInfoRig& rig) {
+                     TWinVerReadings& r = rig.Platform.Readings;
+                     r.Basic = r.Extended = Version(2, 6, 2, 9200, "");
+                     r.Extended.ProductType = 1;
+                     r.True = {true, 0, 10, 0, 19045};
                  });
 }
 
@@ -225,8 +272,9 @@ TEST(FaultSweep, SysInfoWindowsFromTheRegistry) {
     // hotfix key makes service pack 6 into 6a.
     SweepSysInfo(
         "#wn|#wai|#was|#wsi", "NT|Advanced Server|Service Pack 6a|AS",
-        {{"ReadWinVer", "|||"},
-         {"SystemInfo", "NT|Advanced Server|Service Pack 6a|AS"},
+        {{"GetVersionEx 156", "NT|Advanced Server|Service Pack 6a|AS"},
+         {"GetVersionEx 148", "|||"},
+         {"GetSystemInfo", "NT|Advanced Server|Service Pack 6a|AS"},
          {"RegOpen \\SYSTEM\\CurrentControlSet\\Control\\ProductOptions", "NT||Service Pack 6a|"},
          {"RegValue ProductOptions\\ProductType", "NT||Service Pack 6a|"},
          {"RegOpen \\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Hotfix\\Q246009",
@@ -236,11 +284,13 @@ TEST(FaultSweep, SysInfoWindowsFromTheRegistry) {
             rig.Platform.Readings.Basic = Version(2, 4, 0, 1381, "Service Pack 6");
             rig.Registry.Key("SYSTEM\\CurrentControlSet\\Control\\ProductOptions").Text("ProductType", "ServerNT");
             rig.Registry.Key("SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Hotfix\\Q246009");
-        });
+        },
+        {{"ReadWinVer", "|||"}, {"SystemInfo", "NT|Advanced Server|Service Pack 6a|AS"}});
     // A server whose suite does not tell: the Citrix key tells of terminal services.
     SweepSysInfo("#wn|#wai", "Server 2003|Standart Edition, Terminal Services",
-                 {{"ReadWinVer", "|"},
-                  {"SystemInfo", "Server 2003|Standart Edition, Terminal Services"},
+                 {{"GetVersionEx 156", "Server 2003|"},
+                  {"GetVersionEx 148", "|"},
+                  {"GetSystemInfo", "Server 2003|Standart Edition, Terminal Services"},
                   {"RegOpen System\\CurrentControlSet\\Control\\Citrix", "Server 2003|Standart Edition"},
                   {"RegValue Citrix\\ProductVersion", "Server 2003|Standart Edition"}},
                  [](TSysInfoRig& rig) {
@@ -248,12 +298,14 @@ TEST(FaultSweep, SysInfoWindowsFromTheRegistry) {
                      r.Basic = r.Extended = Version(2, 5, 2, 3790, "");
                      r.Extended.ProductType = 3;
                      rig.Registry.Key("System\\CurrentControlSet\\Control\\Citrix").Text("ProductVersion", "4.0");
-                 });
+                 },
+                 {{"ReadWinVer", "|"}, {"SystemInfo", "Server 2003|Standart Edition, Terminal Services"}});
     // 98 Second Edition: its service pack is named in the uninstall list.
     SweepSysInfo(
         "#wn|#wai|#was", "98|Second Edition|A Service Pack 1 ",
-        {{"ReadWinVer", "||"},
-         {"SystemInfo", "98|Second Edition|A Service Pack 1 "},
+        {{"GetVersionEx 156", "98|Second Edition|A Service Pack 1 "},
+         {"GetVersionEx 148", "||"},
+         {"GetSystemInfo", "98|Second Edition|A Service Pack 1 "},
          {"RegOpen \\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\ServicePack", "98|Second Edition|A "},
          // Listed without a name: the first service pack.
          {"RegValue ServicePack\\DisplayName", "98|Second Edition|A Service Pack 1"}},
@@ -262,33 +314,64 @@ TEST(FaultSweep, SysInfoWindowsFromTheRegistry) {
             rig.Platform.Readings.Basic = Version(1, 4, 10, 2222, " A ");
             rig.Registry.Key("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\ServicePack")
                 .Text("DisplayName", "Windows 98 Service Pack 1 (Remove Only)");
-        });
+        },
+        {{"ReadWinVer", "||"}, {"SystemInfo", "98|Second Edition|A Service Pack 1 "}});
 }
 
 TEST(FaultSweep, SysInfoUptime) {
     SweepSysInfo("#ud #uh:#um:#us", "1 1:1:1",
-                 {// Not known to be NT: the tick count counts.
-                  {"ReadWinVer", "0 1:2:3"},
-                  {"SystemInfo", "1 1:1:1"},
+                 {{"GetVersionEx 156", "1 1:1:1"},
+                  {"GetVersionEx 148", "0 1:2:3"},
+                  {"GetSystemInfo", "1 1:1:1"},
                   // No counter frequency: no seconds.
-                  {"ReadUptime", "0 0:0:0"}});
+                  {"QueryPerformanceFrequency", "0 0:0:0"},
+                  {"QueryPerformanceCounter", "0 0:0:0"}},
+                 nullptr,
+                 // Not known to be NT: the tick count counts.
+                 {{"ReadWinVer", "0 1:2:3"}, {"SystemInfo", "1 1:1:1"}});
 }
 
 TEST(FaultSweep, SysInfoProcessor) {
     SweepSysInfo("#cn|#cjn|#cpm|#cs", "2|Dual|Intel|2,00 GHz",
-                 {{"SystemInfo", "0|Multi|Intel|2,00 GHz"},
+                 {{"GetSystemInfo", "0|Multi|Intel|2,00 GHz"},
                   {"Cpuid", "2|Dual|UnknownManufacturer|2,00 GHz"},
                   // The reported maximum stands in for the measurement, and the other way round.
-                  {"ClockCounters", "2|Dual|Intel|2,00 GHz"},
+                  {"ClockCounter", "2|Dual|Intel|2,00 GHz"},
+                  {"ClockFrequency", "2|Dual|Intel|2,00 GHz"},
                   {"PowerInformation", "2|Dual|Intel|2,00 GHz"},
-                  {"DecimalSeparator", "2|Dual|Intel|2.00 GHz"}});
+                  {"DecimalSeparator", "2|Dual|Intel|2.00 GHz"}},
+                 nullptr, {{"SystemInfo", "0|Multi|Intel|2,00 GHz"}, {"ClockCounters", "2|Dual|Intel|2,00 GHz"}});
+}
+
+TEST(FaultSweep, SysInfoProcessorCountOfTheMachine) {
+    // A 32-bit process on a 64-bit machine of two processor groups.
+    SweepSysInfo("#cn|#cjn", "96|Multi",
+                 {// The count over all groups first, then the machine's own view.
+                  {"GetSystemInfo", "96|Multi"},
+                  {"GetNativeSystemInfo", "96|Multi"},
+                  {"GetActiveProcessorCount", "64|Multi"},
+                  // The processor's own readings do not count processors.
+                  {"Cpuid", "96|Multi"},
+                  {"ClockCounter", "96|Multi"},
+                  {"ClockFrequency", "96|Multi"},
+                  {"PowerInformation", "96|Multi"},
+                  {"DecimalSeparator", "96|Multi"}},
+                 [](TSysInfoRig& rig) {
+                     TSystemInfoReadings& s = rig.Platform.System;
+                     s.HasNative = true;
+                     s.Native.NumberOfProcessors = 64;
+                     s.Native.ProcessorArchitecture = 9;
+                     s.HasActiveCount = true;
+                     s.ActiveProcessorCount = 96;
+                 });
 }
 
 TEST(FaultSweep, SysInfoHotFixes) {
     const std::string listed = "1|[1]: KB1 - Fix", none = "0|";
     SweepSysInfo("#hfc|#hfl", listed,
-                 {// XP either way: the servicing store is not read.
-                  {"ReadWinVer", listed},
+                 {// XP by either version query: the servicing store is not read.
+                  {"GetVersionEx 156", listed},
+                  {"GetVersionEx 148", listed},
                   {"RegOpen \\SOFTWARE\\Microsoft\\Updates", none},
                   {"RegSubkeys Updates", none},
                   {"RegOpen Updates\\KB1", none},
@@ -301,7 +384,8 @@ TEST(FaultSweep, SysInfoHotFixes) {
                   {"SortKey KB1=Fix", listed},
                   // Roots that are not there fail alike.
                   {"RegOpen \\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Setup\\Updates", listed},
-                  {"RegOpen \\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\HotFix", listed}});
+                  {"RegOpen \\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\HotFix", listed}},
+                 nullptr, {{"ReadWinVer", listed}});
 }
 
 // Windows 10, told 6.2 by the version query: the servicing store adds a rollup and an
@@ -319,8 +403,12 @@ TEST(FaultSweep, SysInfoServicingStore) {
     const std::string noUpdate = "2|[1]: KB1 - Fix\r\n[2]: KB2 - Security Update";
     SweepSysInfo(
         "#hfc|#hfl", all,
-        {// Not known to be NT 6: the classic roots alone.
-         {"ReadWinVer", classic},
+        {// The true version still says 10.0 without the extended record or without
+         // RtlGetVersion (then the basic record's 6.2); without the basic record the
+         // family is unknown: the classic roots alone.
+         {"GetVersionEx 156", all},
+         {"GetVersionEx 148", classic},
+         {"RtlGetVersion", all},
          {"RegOpen \\SOFTWARE\\Microsoft\\Updates", store},
          {"RegSubkeys Updates", store},
          {"RegOpen Updates\\KB1", store},
@@ -357,7 +445,8 @@ TEST(FaultSweep, SysInfoServicingStore) {
             rig.Platform.Servicing.Write(folder + rollup + ".mum",
                                          "<package identifier=\"KB2\" releaseType=\"Security Update\">");
             rig.Platform.Servicing.Write(folder + update + ".mum", "<package identifier='KB3' releaseType='Hotfix'/>");
-        });
+        },
+        {{"ReadWinVer", classic}});
 }
 
 TEST(FaultSweep, SysInfoInstallDate) {

@@ -95,8 +95,9 @@ TEST(HotFix, NumberedAlignedList) {
 
 TEST(HotFix, ThousandsOfKeysWithTokensAndHighBytes) {
     TFakeRegistry r;
+    const char* const roots[3] = {Updates, SetupUpdates, NtHotFix};
     for (int i = 0; i < 6000; ++i)
-        r.Key(std::string(HotFixRoots[i % 3]) + "\\Group" + std::to_string(i % 7) + "\\KB" + std::to_string(i / 2))
+        r.Key(std::string(roots[i % 3]) + "\\Group" + std::to_string(i % 7) + "\\KB" + std::to_string(i / 2))
             .Text("Description", "Update \xE9 #id " + std::to_string(i));
     const THotFix fixes = GetHotFixes(r, UpperKey);
     EXPECT_EQ(fixes.Count, 3000);

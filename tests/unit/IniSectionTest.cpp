@@ -39,7 +39,8 @@ public:
         return ansi;
     }
     // Latin-1 letters fold by bit 5 too, as in the Western code pages.
-    std::u16string Fold(std::u16string_view text, bool upper) override {
+    std::u16string MapCase(std::u16string_view text, TLetterCase letterCase) override {
+        const bool upper = letterCase == TLetterCase::Upper;
         std::u16string folded(text);
         for (char16_t& c : folded) {
             const bool lower = (c >= u'a' && c <= u'z') || (c >= 0xE0 && c <= 0xFE);
@@ -214,6 +215,27 @@ TEST(IniSection, ABareNameIsLookedForInTheWindowsDirectory) {
         {"city.ini", "", "city.ini"},
     };
     for (const auto& row : rows) EXPECT_EQ(ProfileFilePath(row.Path, row.WindowsDirectory), row.File) << row.Path;
+}
+
+TEST(IniSection, TheWindowsDirectoryIsReadOnlyForABareName) {
+    const struct {
+        const char* Path;
+        int Reads;
+        const char* File;
+    } rows[] = {
+        {"city.ini", 1, "C:\\WINDOWS\\city.ini"},        {".\\city.ini", 0, ".\\city.ini"},
+        {"lists/city.ini", 0, "lists/city.ini"},         {"C:city.ini", 0, "C:city.ini"},
+        {"C:\\Mail\\city.ini", 0, "C:\\Mail\\city.ini"},
+    };
+    for (const auto& row : rows) {
+        int reads = 0;
+        const std::string file = ResolveProfilePath(row.Path, [&reads] {
+            ++reads;
+            return std::string("C:\\WINDOWS");
+        });
+        EXPECT_EQ(file, row.File) << row.Path;
+        EXPECT_EQ(reads, row.Reads) << row.Path;
+    }
 }
 
 }  // namespace

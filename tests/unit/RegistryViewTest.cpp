@@ -60,4 +60,79 @@ TEST(OpenInViews, TheMachinesOwnViewFirstAndThe32BitViewOnlyForAMissingKey) {
     }
 }
 
+const char* RightsName(TRegRights rights) {
+    switch (rights) {
+    case TRegRights::Read:
+        return "read";
+    case TRegRights::ReadWithoutNotify:
+        return "read-no-notify";
+    case TRegRights::QueryValue:
+        return "query";
+    }
+    return "?";
+}
+
+TEST(PathBelowRoot, OneLeadingBackslashGoes) {
+    const struct {
+        std::string Path;
+        const char* Below;
+    } rows[] = {
+        {"\\SOFTWARE\\Microsoft", "SOFTWARE\\Microsoft"},
+        {"SOFTWARE\\Microsoft", "SOFTWARE\\Microsoft"},
+        {"\\\\SOFTWARE", "\\SOFTWARE"},
+        {"\\", ""},
+        {"", ""},
+    };
+    for (const auto& row : rows) EXPECT_STREQ(PathBelowRoot(row.Path), row.Below) << row.Path;
+}
+
+TEST(OpenWithReadingRights, NarrowerRightsOnlyAfterARefusal) {
+    constexpr uint32_t NotFound = 2, BadPath = 161;
+    struct TRow {
+        const char* Case;
+        std::vector<uint32_t> Answers;  // the status of each attempt in turn; Opens gives a key
+        const char* Asked;
+        bool Found;
+        uint32_t Status;  // of the reading returned when nothing opened
+    };
+    const TRow rows[] = {
+        {"read access granted", {Opens}, "read", true, 0},
+        {"missing: no other rights tried", {NotFound}, "read", false, NotFound},
+        {"another error: no other rights tried", {BadPath}, "read", false, BadPath},
+        {"refused, then granted without notify", {AccessDenied, Opens}, "read read-no-notify", true, 0},
+        {"refused twice, then the value query alone",
+         {AccessDenied, AccessDenied, Opens},
+         "read read-no-notify query",
+         true,
+         0},
+        {"refused, then missing", {AccessDenied, NotFound}, "read read-no-notify", false, NotFound},
+        {"refused every time",
+         {AccessDenied, AccessDenied, AccessDenied},
+         "read read-no-notify query",
+         false,
+         AccessDenied},
+    };
+    for (const TRow& row : rows) {
+        std::string asked;
+        size_t attempt = 0;
+        const TRegOpenReading reading = OpenWithReadingRights([&](TRegRights rights) {
+            asked += asked.empty() ? RightsName(rights) : std::string(" ") + RightsName(rights);
+            // An attempt the row does not foresee opens nothing with a status no row uses.
+            const uint32_t status = attempt < row.Answers.size() ? row.Answers[attempt] : 9999;
+            ++attempt;
+            TRegOpenReading r;
+            if (status == Opens)
+                r.Key = std::make_unique<TEmptyKey>();
+            else
+                r.Status = status;
+            return r;
+        });
+        EXPECT_EQ(asked, row.Asked) << row.Case;
+        EXPECT_EQ(reading.Key != nullptr, row.Found) << row.Case;
+        if (!row.Found) {
+            EXPECT_EQ(reading.Status, row.Status) << row.Case;
+        }
+    }
+}
+
 }  // namespace

@@ -347,7 +347,7 @@ struct TSourcesRig {
     TPlainFormats Formats;
     TFakeVersions Versions;
     const std::string ModulePath;
-    TPlatformSysInfoSources Sources{{Platform, Registry, Clock, Formats, Versions, ModulePath}, 5};
+    TPlatformSysInfoSources Sources{{Platform, Registry, Clock, Formats, Versions, ModulePath}, TOSClass::Nt5x};
 
     TSourcesRig(uint32_t major, uint32_t minor, bool rtl, uint32_t trueMajor) {
         TWinVerReadings& r = Platform.Readings;

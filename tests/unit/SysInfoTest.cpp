@@ -56,7 +56,7 @@ public:
     std::string InstallAgeText() override { return ++AgeCalls, "AGE"; }
     std::string OwnVersionText(const std::string& pattern) override {
         ++VersionCalls;
-        return pattern == SysInfoVersionPattern ? "0.6.5.12 (Morvil/QTZ)" : "wrong pattern";
+        return pattern == "#vma.#vmi.#vad.#vbd (Morvil/QTZ)" ? "0.6.5.12 (Morvil/QTZ)" : "wrong pattern";
     }
 
     TMemory Memory{"16 GB", "9.5 GB", "41"};

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 #include "support/DataLines.h"
+#include "fido/FidoAddress.h"
 
 TEST(TrimBlanks, OnlySpacesAndTabs) {
     struct {
@@ -29,13 +30,14 @@ TEST(TrimBlanks, OnlySpacesAndTabs) {
 
 TEST(FtnAddress, GatewaySuffix) {
     const std::string suffix = FidoGatewaySuffix;
+    EXPECT_EQ(".fidonet.org", suffix);
     EXPECT_EQ(12u, suffix.size());
     EXPECT_EQ('.', suffix[0]);
     for (char c : suffix) EXPECT_FALSE(c >= 'A' && c <= 'Z');
 }
 
 TEST(FtnAddress, Texts) {
-    const std::string S = FidoGatewaySuffix;
+    const std::string S = ".fidonet.org";
     struct {
         std::string Text, Want;
     } cases[] = {
@@ -81,7 +83,7 @@ TEST(FtnAddress, RealGatewayAddresses) {
     int checked = 0;
     for (const std::string& line : lines) {
         const std::string result = ExtractFtnAddress(line);
-        if (line.find(FidoGatewaySuffix) == std::string::npos) {
+        if (line.find(".fidonet.org") == std::string::npos) {
             EXPECT_EQ(line, result);
             continue;
         }

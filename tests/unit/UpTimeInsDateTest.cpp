@@ -40,6 +40,14 @@ TEST(Uptime, PerformanceCounterOnNtAndTickCountElsewhere) {
         {true, Counter(false, 1000, 90061000), "0 0:0:0"},
         // A frequency of 0 is no division by zero.
         {true, Counter(true, 0, 90061000), "0 0:0:0"},
+        // A counter query that failed: its value is no count, whatever it holds.
+        {true,
+         [] {
+             TUptimeReading r = Counter(true, 1000, 90061000);
+             r.CounterFailed = true;
+             return r;
+         }(),
+         "0 0:0:0"},
         {true, Counter(true, -5, 90061000), "0 0:0:0"},
         // Only the low 32 bits of the seconds count: 2^32 + 90061 reads as 90061.
         {true, Counter(true, 1, (int64_t(1) << 32) + 90061), "1 1:1:1"},
@@ -152,10 +160,11 @@ TEST(InstallDate, WholeSecondsApartNeverLoseASecond) {
 }
 
 TEST(InstallDate, PackedDosDates) {
-    EXPECT_EQ(DosPackedToDate(0x00210000u).value(), EncodeDateTime(1980, 1, 1, 0, 0, 0, 0));
+    // Expected moments as days since 30 Dec 1899 plus seconds of the day, counted by hand.
+    EXPECT_EQ(DosPackedToDate(0x00210000u).value(), 29221.0);
     // 2001-07-15 13:45:58: date (21 << 9) | (7 << 5) | 15, time (13 << 11) | (45 << 5) | 29.
     const uint32_t packed = ((21u << 9 | 7u << 5 | 15u) << 16) | (13u << 11 | 45u << 5 | 29u);
-    EXPECT_EQ(DosPackedToDate(packed).value(), EncodeDateTime(2001, 7, 15, 13, 45, 58, 0));
+    EXPECT_DOUBLE_EQ(DosPackedToDate(packed).value(), 37087 + 49558 / 86400.0);
     for (uint32_t bad : {0x00000000u, 0x00200000u, 0x01A00000u /* month 13 */, 0x005E0000u /* 30 Feb 1980? */,
                          0x0021C000u /* hour 24 */, 0x00210780u /* minute 60 */, 0x0021001Eu /* 60 s */})
         EXPECT_FALSE(DosPackedToDate(bad).has_value()) << std::hex << bad;
@@ -175,52 +184,55 @@ TEST(InstallDate, RegistryValuesOfBothFamilies) {
         const uint32_t p = ((21u << 9 | 7u << 5 | 15u) << 16) | (13u << 11 | 45u << 5 | 29u);
         return std::string{char(p & 0xFF), char(p >> 8 & 0xFF), char(p >> 16 & 0xFF), char(p >> 24)};
     }();
-    const TDateTime local2001 = EncodeDateTime(2001, 7, 15, 13, 45, 58, 0);
+    // Expected moments as days since 30 Dec 1899 plus seconds of the day, counted by hand.
+    const TDateTime local2001 = 37087 + 49558 / 86400.0;  // 15 Jul 2001 13:45:58
     struct Row {
         const char* What;
-        uint8_t OSClass;
+        TOSClass OSClass;
         std::function<void(TFakeRegistry&)> Setup;
         std::optional<TDateTime> Date;
     } rows[] = {
-        {"NT first install", 5,
+        {"NT first install", TOSClass::Nt5x,
          [](auto& r) { r.Key(NtKey).DWord("FirstInstallDateTime", 86400).DWord("InstallDate", 0); }, 25570.0},
-        {"NT install date 0", 6, [](auto& r) { r.Key(NtKey).DWord("InstallDate", 0); }, 25569.0},
+        {"NT install date 0", TOSClass::Nt6AndLater, [](auto& r) { r.Key(NtKey).DWord("InstallDate", 0); }, 25569.0},
         // Unsigned seconds: past 19 Jan 2038 the dates go on, up to 2106.
-        {"NT past 2038", 2, [](auto& r) { r.Key(NtKey).DWord("InstallDate", 0x80000000u); },
-         EncodeDateTime(2038, 1, 19, 3, 14, 8, 0)},
-        {"NT last second", 6, [](auto& r) { r.Key(NtKey).DWord("InstallDate", 0xFFFFFFFFu); },
-         EncodeDateTime(2106, 2, 7, 6, 28, 15, 0)},
-        {"NT first install past 2038", 5,
+        {"NT past 2038", TOSClass::NtUpTo4, [](auto& r) { r.Key(NtKey).DWord("InstallDate", 0x80000000u); },
+         50424 + 11648 / 86400.0},  // 19 Jan 2038 03:14:08
+        {"NT last second", TOSClass::Nt6AndLater, [](auto& r) { r.Key(NtKey).DWord("InstallDate", 0xFFFFFFFFu); },
+         75279 + 23295 / 86400.0},  // 7 Feb 2106 06:28:15
+        {"NT first install past 2038", TOSClass::Nt5x,
          [](auto& r) { r.Key(NtKey).DWord("FirstInstallDateTime", 0xFFFEAE80u).DWord("InstallDate", 0); },
-         EncodeDateTime(2106, 2, 6, 6, 28, 16, 0)},
-        {"NT first not a DWORD", 4,
+         75278 + 23296 / 86400.0},  // 6 Feb 2106 06:28:16
+        {"NT first not a DWORD", TOSClass::Nt50,
          [](auto& r) { r.Key(NtKey).Text("FirstInstallDateTime", "x").DWord("InstallDate", 86400 * 2); }, 25571.0},
-        {"NT DWORD of 3 bytes", 4, [](auto& r) { r.Key(NtKey).Raw("InstallDate", RegTypeDWord, "abc"); }, std::nullopt},
-        {"NT reads no 9x key", 4, [](auto& r) { r.Key(W9xKey).DWord("InstallDate", 0); }, std::nullopt},
-        {"9x packed", 1, [&](auto& r) { r.Key(W9xKey).Raw("FirstInstallDateTime", RegTypeBinary, packed2001); },
-         local2001 - bias},
-        {"9x packed wins over install date", 3,
+        {"NT DWORD of 3 bytes", TOSClass::Nt50, [](auto& r) { r.Key(NtKey).Raw("InstallDate", RegTypeDWord, "abc"); },
+         std::nullopt},
+        {"NT reads no 9x key", TOSClass::Nt50, [](auto& r) { r.Key(W9xKey).DWord("InstallDate", 0); }, std::nullopt},
+        {"9x packed", TOSClass::Windows98,
+         [&](auto& r) { r.Key(W9xKey).Raw("FirstInstallDateTime", RegTypeBinary, packed2001); }, local2001 - bias},
+        {"9x packed wins over install date", TOSClass::WindowsMe,
          [&](auto& r) { r.Key(W9xKey).Raw("FirstInstallDateTime", RegTypeBinary, packed2001).DWord("InstallDate", 0); },
          local2001 - bias},
-        {"9x two bytes: the time only", 0,
+        {"9x two bytes: the time only", TOSClass::OtherNonNt,
          [](auto& r) { r.Key(W9xKey).Raw("FirstInstallDateTime", RegTypeBinary, std::string("\x3D\x6D", 2)); },
-         EncodeDateTime(1980, 1, 1, 13, 41, 58, 0) - bias},
-        {"9x too long", 255,
+         29221 + 49318 / 86400.0 - bias},  // 1 Jan 1980 13:41:58
+        {"9x too long", TOSClass::Unknown,
          [&](auto& r) {
              r.Key(W9xKey).Raw("FirstInstallDateTime", RegTypeBinary, packed2001 + "x").DWord("InstallDate", 0);
          },
          25569.0},
-        {"9x not binary", 1, [&](auto& r) { r.Key(W9xKey).Raw("FirstInstallDateTime", RegTypeString, packed2001); },
-         std::nullopt},
-        {"9x invalid date", 1,
+        {"9x not binary", TOSClass::Windows98,
+         [&](auto& r) { r.Key(W9xKey).Raw("FirstInstallDateTime", RegTypeString, packed2001); }, std::nullopt},
+        {"9x invalid date", TOSClass::Windows98,
          [](auto& r) {
              r.Key(W9xKey)
                  .Raw("FirstInstallDateTime", RegTypeBinary, std::string("\0\0\0\0", 4))
                  .DWord("InstallDate", 86400);
          },
          25570.0},
-        {"no key", 5, [](auto&) {}, std::nullopt},
-        {"key refused", 5, [](auto& r) { r.Key(NtKey).DWord("InstallDate", 0).Denied = true; }, std::nullopt},
+        {"no key", TOSClass::Nt5x, [](auto&) {}, std::nullopt},
+        {"key refused", TOSClass::Nt5x, [](auto& r) { r.Key(NtKey).DWord("InstallDate", 0).Denied = true; },
+         std::nullopt},
     };
     for (const Row& row : rows) {
         TFakeRegistry registry;

@@ -327,19 +327,23 @@ TEST(WinVer, OtherPlatformsAreNoDesktopWindows) {
 TEST(WinVer, OsClass) {
     struct Row {
         TVersionReading Basic;
-        uint8_t Class;
+        TOSClass Class;
     } rows[] = {
-        {Record(1, 4, 0, 0, ""), 0},  {Record(1, 4, 10, 0, ""), 1}, {Record(1, 4, 90, 0, ""), 3},
-        {Record(1, 5, 0, 0, ""), 0},  {Record(0, 3, 10, 0, ""), 0}, {Record(3, 4, 10, 0, ""), 1},
-        {Record(2, 3, 51, 0, ""), 2}, {Record(2, 4, 0, 0, ""), 2},  {Record(2, 5, 0, 0, ""), 4},
-        {Record(2, 5, 1, 0, ""), 5},  {Record(2, 5, 2, 0, ""), 5},  {Record(2, 6, 0, 0, ""), 6},
-        {Record(2, 10, 0, 0, ""), 6}, {TVersionReading(), 255},
+        {Record(1, 4, 0, 0, ""), TOSClass::OtherNonNt},   {Record(1, 4, 10, 0, ""), TOSClass::Windows98},
+        {Record(1, 4, 90, 0, ""), TOSClass::WindowsMe},   {Record(1, 5, 0, 0, ""), TOSClass::OtherNonNt},
+        {Record(0, 3, 10, 0, ""), TOSClass::OtherNonNt},  {Record(3, 4, 10, 0, ""), TOSClass::Windows98},
+        {Record(2, 3, 51, 0, ""), TOSClass::NtUpTo4},     {Record(2, 4, 0, 0, ""), TOSClass::NtUpTo4},
+        {Record(2, 5, 0, 0, ""), TOSClass::Nt50},         {Record(2, 5, 1, 0, ""), TOSClass::Nt5x},
+        {Record(2, 5, 2, 0, ""), TOSClass::Nt5x},         {Record(2, 6, 0, 0, ""), TOSClass::Nt6AndLater},
+        {Record(2, 10, 0, 0, ""), TOSClass::Nt6AndLater}, {TVersionReading(), TOSClass::Unknown},
     };
     for (const Row& row : rows)
         EXPECT_EQ(OSClassOf(row.Basic), row.Class)
             << row.Basic.PlatformId << " " << row.Basic.MajorVersion << "." << row.Basic.MinorVersion;
-    for (uint8_t c : {2, 4, 5, 6}) EXPECT_TRUE(IsNTClass(c)) << int(c);
-    for (uint8_t c : {0, 1, 3, 255}) EXPECT_FALSE(IsNTClass(c)) << int(c);
+    for (TOSClass c : {TOSClass::NtUpTo4, TOSClass::Nt50, TOSClass::Nt5x, TOSClass::Nt6AndLater})
+        EXPECT_TRUE(IsNTClass(c)) << int(c);
+    for (TOSClass c : {TOSClass::OtherNonNt, TOSClass::Windows98, TOSClass::WindowsMe, TOSClass::Unknown})
+        EXPECT_FALSE(IsNTClass(c)) << int(c);
 }
 
 // Today's Windows as RtlGetVersion tells it; the version query says 6.2 build

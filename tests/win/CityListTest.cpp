@@ -100,8 +100,9 @@ TEST_F(CityListE2E, EveryNodeOfTheRealNodelistsAnswersItsLocation) {
         EXPECT_EQ(nodes.size(), builder.Stats().Entries) << name;
         size_t wrong = 0;
         for (const TPlainNode& node : nodes) {
-            // A location a city list cannot give exactly was reported with its line.
-            const std::string expected = reported.count(node.Line) ? CityAnswer(node.Location) : node.Location;
+            // A location a city list cannot give exactly was reported with its line; a
+            // nodelist location holds no line break, so only a comment and blanks go.
+            const std::string expected = reported.count(node.Line) ? CityReadsAs(node.Location) : node.Location;
             const std::string answer = plugin.Macro("CITY", {node.Address});
             if (answer != expected && ++wrong <= 10)
                 ADD_FAILURE() << name << ":" << node.Line << " " << node.Address << " answers \"" << answer

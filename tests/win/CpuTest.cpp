@@ -59,6 +59,21 @@ TEST(Win32GetCPU, NamedAsTheCoreDecodesThisProcessor) {
                 cpu.Info.CodeName.c_str(), Brand().c_str());
 }
 
+// The two tests above and SysInfoCpuTest compare with the core's own decoding of this
+// machine, so a fault in the core passes them; here the core as this build compiled it
+// names a processor the test spells out, against literals.
+TEST(Win32GetCPU, TheCoreOfThisBuildNamesAKnownProcessor) {
+    TCpuidSnapshot snapshot;
+    snapshot.HasCpuid = true;
+    snapshot.Leaves[0] = {1, 0x756E6547, 0x6C65746E, 0x49656E69};  // "GenuineIntel", up to leaf 1
+    snapshot.Leaves[1] = {0x633, 0, 0, 0};  // family 6, model 3, stepping 3
+    const TCPUInfo info = GetCPUInfo(snapshot, false).Info;
+    EXPECT_EQ("Intel", info.Manufacturer);
+    EXPECT_EQ("Pentium II", info.Name);
+    EXPECT_EQ("Klamath", info.CodeName);
+    EXPECT_EQ("C0", info.SteppingCode);
+}
+
 TEST(Win32GetCPU, PlatformReadings) {
     const TCpuidSnapshot snapshot = ReadCpuidSnapshot();
     ASSERT_TRUE(snapshot.HasCpuid);

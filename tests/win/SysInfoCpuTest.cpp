@@ -77,6 +77,7 @@ TEST(SysInfoProcessor, EveryProcessorTokenOfThisMachine) {
 
 // The default line names this processor as the core decodes the test's own CPUID
 // reading; one that the tree does not know is named by its brand string and its die.
+// A wiring test: the core's naming is pinned to literals in CpuTest and the unit tests.
 TEST(SysInfoProcessor, DefaultLineNamesThisProcessor) {
     TPluginHarness plugin;
     ASSERT_NE(plugin.Module, nullptr);

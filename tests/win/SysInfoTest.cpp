@@ -380,8 +380,19 @@ TEST_F(SysInfoUnderWine, EveryVersionWineReports) {
         const int64_t age = AgeSeconds(texts[4].substr(21));
         EXPECT_TRUE(age >= nowBefore - installSeconds && age <= nowAfter - installSeconds) << under(4) << texts[4];
         EXPECT_EQ(texts[5], full.substr(0, 10)) << under(5);
-        EXPECT_EQ(texts[6], LocaleDate(DATE_LONGDATE, install) + ", " + LocaleTime(install)) << under(6);
-        EXPECT_EQ(texts[7], LocaleDate(DATE_SHORTDATE, install) + " " + LocaleTime(install)) << under(7);
+        if (shown) {
+            // The moment known, the locale's forms are literals: the tests run under en-US.
+            ASSERT_EQ(GetUserDefaultLCID(), 0x0409u) << "the e2e tests run with LANG=en_US";
+            EXPECT_EQ(texts[6],
+                      row.NtKey ? "Sunday, September 9, 2001, 1:46:40 AM" : "Sunday, July 15, 2001, 1:45:58 PM")
+                << under(6);
+            EXPECT_EQ(texts[7], row.NtKey ? "9/9/2001 1:46:40 AM" : "7/15/2001 1:45:58 PM") << under(7);
+        } else {
+            // A 9x date in a zone away from UTC: the moment moves with the zone, and the
+            // platform's own formatting of it is the independent reading.
+            EXPECT_EQ(texts[6], LocaleDate(DATE_LONGDATE, install) + ", " + LocaleTime(install)) << under(6);
+            EXPECT_EQ(texts[7], LocaleDate(DATE_SHORTDATE, install) + " " + LocaleTime(install)) << under(7);
+        }
     }
     const double seconds = (GetTickCount() - start) / 1000.0;
     std::printf("SYSINFO under %zu Wine versions: %.1f s\n", sizeof Rows / sizeof Rows[0], seconds);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <tuple>
 
+#include "common/Tools.h"
+
 namespace {
 
 constexpr uint32_t MaxFtnNumber = 65535;
@@ -17,17 +19,6 @@ std::string_view Trimmed(std::string_view text) {
 
 // A line of a city list cannot carry these: the reading ends the value there.
 size_t LineBreakAt(std::string_view text) { return text.find_first_of(std::string_view("\0\r\n", 3)); }
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
 
 // A decimal FTN number, 0 to 65535, digits only.
 bool ParseNumber(std::string_view text, uint32_t& number) {
@@ -84,7 +75,7 @@ TKeyword KeywordOf(std::string_view word) {
         {"Pvt", TKeyword::Node},    {"Hold", TKeyword::Node},     {"Down", TKeyword::Node}, {"", TKeyword::Node},
         {"Point", TKeyword::Point}, {"Boss", TKeyword::Boss}};
     for (const auto& name : names)
-        if (EqualsIgnoringCase(word, name.first)) return name.second;
+        if (AsciiEqualIgnoringCase(word, name.first)) return name.second;
     return TKeyword::Unknown;
 }
 

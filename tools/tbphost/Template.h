@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/Tools.h"
+
 namespace tmpl {
 
 enum class NameKind { None, Plugin, Host };
@@ -274,10 +276,6 @@ inline std::string Describe(const Nodes& nodes) {
 }
 
 // ASCII-only upper case, as macro names are compared.
-inline std::string Upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
+inline std::string Upper(std::string s) { return AsciiUpper(std::move(s)); }
 
 }  // namespace tmpl

@@ -203,3 +203,15 @@ public:
         return true;
     }
 };
+
+// Every fake of the SYSINFO platform side by side, as the sources take them.
+struct TSysInfoFakes {
+    TFakeSysInfoPlatform Platform;
+    TFakeRegistry Registry;
+    TFakeClock Clock;
+    TPlainFormats Formats;
+    TFakeVersions Versions;
+    std::string ModulePath;
+
+    TSysInfoPlatformParts Parts() { return {Platform, Registry, Clock, Formats, Versions, ModulePath}; }
+};

@@ -144,16 +144,11 @@ TEST(FaultSweep, CityAnswersAgainOnceTheFailureIsGone) {
 }
 
 // SYSINFO on Windows XP Professional, one token group at a time.
-struct TSysInfoRig {
-    TFakeSysInfoPlatform Platform;
-    TFakeRegistry Registry;
-    TFakeClock Clock;
-    TPlainFormats Formats;
-    TFakeVersions Versions;
-    const std::string ModulePath = Module;
-    TPlatformSysInfoSources Sources{{Platform, Registry, Clock, Formats, Versions, ModulePath}, TOSClass::Nt5x};
+struct TSysInfoRig : TSysInfoFakes {
+    TPlatformSysInfoSources Sources{Parts(), TOSClass::Nt5x};
 
     explicit TSysInfoRig(TFaultPlan& plan) {
+        ModulePath = Module;
         TWinVerReadings& r = Platform.Readings;
         r.Basic.Ok = r.Extended.Ok = true;
         r.Basic.PlatformId = r.Extended.PlatformId = 2;

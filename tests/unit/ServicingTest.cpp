@@ -340,14 +340,8 @@ TEST(Servicing, MergedWithTheClassicRootsAndSorted) {
 }
 
 // The sources: the true version decides whether the store is read at all.
-struct TSourcesRig {
-    TFakeSysInfoPlatform Platform;
-    TFakeRegistry Registry;
-    TFakeClock Clock;
-    TPlainFormats Formats;
-    TFakeVersions Versions;
-    const std::string ModulePath;
-    TPlatformSysInfoSources Sources{{Platform, Registry, Clock, Formats, Versions, ModulePath}, TOSClass::Nt5x};
+struct TSourcesRig : TSysInfoFakes {
+    TPlatformSysInfoSources Sources{Parts(), TOSClass::Nt5x};
 
     TSourcesRig(uint32_t major, uint32_t minor, bool rtl, uint32_t trueMajor) {
         TWinVerReadings& r = Platform.Readings;

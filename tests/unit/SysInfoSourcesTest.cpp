@@ -12,15 +12,8 @@ public:
     TCPU GetCPU() override { return TCPU{}; }
 };
 
-struct TRig {
-    TFakeSysInfoPlatform Platform;
-    TFakeRegistry Registry;
-    TFakeClock Clock;
-    TPlainFormats Formats;
-    TFakeVersions Versions;
-    const std::string ModulePath;
-    TSysInfoPlatformParts Parts{Platform, Registry, Clock, Formats, Versions, ModulePath};
-    TNoCpuSources Sources{Parts, TOSClass::Nt5x};
+struct TRig : TSysInfoFakes {
+    TNoCpuSources Sources{Parts(), TOSClass::Nt5x};
 };
 
 TEST(SysInfoSources, WholePatternOverPlatformReadings) {
@@ -49,7 +42,7 @@ TEST(SysInfoSources, WholePatternOverPlatformReadings) {
     EXPECT_EQ(ExpandSysInfo("#id #lt #siv", rig.Sources),
               "01/01/1971, 00:00:00 1 days, 3 hours, 4 minutes, 5 seconds <dll not found>");
     // Under the 9x key nothing is found: both texts are empty.
-    TNoCpuSources on9x(rig.Parts, TOSClass::Windows98);
+    TNoCpuSources on9x(rig.Parts(), TOSClass::Windows98);
     EXPECT_EQ(ExpandSysInfo("[#id [#lt]", on9x), "[ []");
 }
 
@@ -68,7 +61,7 @@ TEST(SysInfoSources, OneReadingOfTheSystemInformationServesNameAndProcessor) {
     rig.Platform.System.HasNative = true;
     rig.Platform.System.Native.ProcessorArchitecture = 9;
     rig.Platform.System.Native.NumberOfProcessors = 40;
-    TPlatformSysInfoSources sources(rig.Parts, TOSClass::Nt5x);
+    TPlatformSysInfoSources sources(rig.Parts(), TOSClass::Nt5x);
     EXPECT_EQ(ExpandSysInfo("#wn #wai #wsi, #cn #cjn", sources), "XP Professional x64 Edition Pro x64, 40 Multi");
     EXPECT_EQ(rig.Platform.SystemReads, 1);
     ASSERT_EQ(rig.Platform.CpuPlatformsAsked.size(), 1u);

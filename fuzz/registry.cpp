@@ -37,10 +37,12 @@ private:
     public:
         explicit TFuzzedKey(TFuzzedRegistry& owner) : Owner(owner) {}
         std::unique_ptr<TRegKey> OpenSubkey(const std::string&) override { return Owner.Open(); }
-        std::vector<std::string> SubkeyNames() override {
-            std::vector<std::string> names(Owner.Input.ConsumeIntegralInRange<size_t>(0, 12));
-            for (std::string& name : names) name = Owner.Name();
-            return names;
+        TRegSubkeyListing SubkeyNames() override {
+            TRegSubkeyListing listing;
+            listing.Names.resize(Owner.Input.ConsumeIntegralInRange<size_t>(0, 12));
+            for (std::string& name : listing.Names) name = Owner.Name();
+            listing.Status = Owner.Status();
+            return listing;
         }
         TRegValue ReadValue(const std::string&) override { return Owner.Value(); }
 
@@ -61,9 +63,16 @@ private:
         return name + Input.ConsumeRandomLengthString(16);
     }
 
+    // Read, missing, refused, a key deleted meanwhile, or any other status.
+    uint32_t Status() {
+        return Input.ConsumeBool()
+                   ? Input.PickValueInArray<uint32_t>({0, RegStatusNotFound, RegStatusAccessDenied, 1018})
+                   : Input.ConsumeIntegral<uint32_t>();
+    }
+
     TRegValue Value() {
         TRegValue value;
-        value.Exists = Input.ConsumeBool();
+        value.Status = Status();
         // The types the readings expect, their neighbours, and any other number.
         value.Type =
             Input.ConsumeBool() ? Input.ConsumeIntegralInRange<uint32_t>(0, 11) : Input.ConsumeIntegral<uint32_t>();

@@ -97,16 +97,19 @@ private:
     public:
         explicit TFuzzedKey(TFuzzedStore& owner) : Owner(owner) {}
         std::unique_ptr<TRegKey> OpenSubkey(const std::string&) override { return Owner.Open(); }
-        std::vector<std::string> SubkeyNames() override {
-            std::vector<std::string> names(Owner.Input.ConsumeIntegralInRange<size_t>(0, 40));
-            for (std::string& name : names) name = Text(Owner.Input, 6);
-            Owner.Names += names.size();
-            return names;
+        TRegSubkeyListing SubkeyNames() override {
+            TRegSubkeyListing listing;
+            listing.Names.resize(Owner.Input.ConsumeIntegralInRange<size_t>(0, 40));
+            for (std::string& name : listing.Names) name = Text(Owner.Input, 6);
+            Owner.Names += listing.Names.size();
+            // The listing reached its end, or stopped on an error after these names.
+            listing.Status = Owner.Input.ConsumeBool() ? 0 : Owner.Input.ConsumeIntegral<uint32_t>();
+            return listing;
         }
         TRegValue ReadValue(const std::string&) override {
             FuzzedDataProvider& input = Owner.Input;
             TRegValue value;
-            value.Exists = input.ConsumeBool();
+            value.Status = input.ConsumeBool() ? 0 : input.ConsumeIntegral<uint32_t>();
             value.Type = input.ConsumeBool() ? 4 : input.ConsumeIntegral<uint32_t>();
             if (input.ConsumeBool()) {
                 const uint32_t state = input.PickValueInArray<uint32_t>({0x70, 0x80, 0x40, 0x50, 0xFFFFFFF0u});

@@ -68,7 +68,7 @@ void Unnamed(TStore& s) {
 size_t BareEnumeration(TRegistryView& registry) {
     size_t installed = 0;
     std::unique_ptr<TRegKey> packages = registry.OpenLocalMachine(Packages);
-    for (const std::string& name : packages->SubkeyNames()) {
+    for (const std::string& name : SubkeysToWalk(packages->SubkeyNames())) {
         std::unique_ptr<TRegKey> package = packages->OpenSubkey(name);
         uint32_t state = 0;
         if (package && RegDWord(package->ReadValue("CurrentState"), state) && state == PackageInstalled) ++installed;

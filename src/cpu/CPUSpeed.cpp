@@ -29,6 +29,10 @@ uint32_t SnapToNominalMHz(uint32_t mhz) {
     return mhz + up;
 }
 
+std::string ShownDecimalSeparator(const TDecimalSeparatorReading& reading) {
+    return reading.Status != 0 || reading.Text.empty() ? "." : reading.Text;
+}
+
 std::string FormatSpeedText(uint32_t shownMHz, const std::string& decimalSeparator) {
     char text[32];
     if (shownMHz <= 1000) {
@@ -38,7 +42,7 @@ std::string FormatSpeedText(uint32_t shownMHz, const std::string& decimalSeparat
     std::snprintf(text, sizeof text, "%.2f", shownMHz / 100.0 / 10.0);
     std::string ghz = text;
     // Whatever the C library wrote between units and hundredths, the user's own separator goes there.
-    ghz.replace(ghz.size() - 3, 1, decimalSeparator.empty() ? "." : decimalSeparator);
+    ghz.replace(ghz.size() - 3, 1, ShownDecimalSeparator({0, decimalSeparator}));
     return ghz + " GHz";
 }
 

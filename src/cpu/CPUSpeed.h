@@ -30,8 +30,19 @@ uint32_t MeasureMHz(const TClockReadings& clock);
 // The clock moved to the nearest nominal ending (..00, 20, 33, 50, 60, 66, 80, 90).
 uint32_t SnapToNominalMHz(uint32_t mhz);
 
+// The user's decimal separator as the locale answered: the platform's status (0 when
+// read) and the text read.
+struct TDecimalSeparatorReading {
+    uint32_t Status = 0;
+    std::string Text;
+};
+
+// The separator the speed text shows: the user's own, or a full stop where the locale
+// failed to answer or answered with nothing.
+std::string ShownDecimalSeparator(const TDecimalSeparatorReading& reading);
+
 // "N MHz", or above 1000 MHz "G.GG GHz" with the given decimal separator
-// (a full stop when the platform gave none).
+// (a full stop for the empty one, as ShownDecimalSeparator).
 std::string FormatSpeedText(uint32_t shownMHz, const std::string& decimalSeparator);
 
 TCPUSpeed GetCPUSpeed(const TClockReadings& clock, const TPowerReading& power, const std::string& decimalSeparator);

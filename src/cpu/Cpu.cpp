@@ -316,7 +316,7 @@ TCPU GetCPU(const TCpuReadings& platform) {
 
     const TCPUIdentity identity = GetCPUInfo(platform.Cpuid, platform.FdivBug);
     cpu.Info = identity.Info;
-    cpu.Speed = GetCPUSpeed(platform.Clock, platform.Power, platform.DecimalSeparator);
+    cpu.Speed = GetCPUSpeed(platform.Clock, platform.Power, ShownDecimalSeparator(platform.DecimalSeparator));
     if (identity.ModelNumberRule >= 0)
         cpu.Info.ModelNumber = RefineModelNumber(cpu.Info.ModelNumber, cpu.Speed, identity.ModelNumberRule);
     return cpu;

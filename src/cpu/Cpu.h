@@ -70,7 +70,7 @@ struct TCpuReadings {
     TClockReadings Clock;
     TPowerReading Power;
     // The user's regional decimal separator.
-    std::string DecimalSeparator = ".";
+    TDecimalSeparatorReading DecimalSeparator;
 };
 
 // The identification record and the processor-number rule the naming chose.
@@ -89,7 +89,7 @@ public:
     virtual TPowerReading ReadPower(uint32_t records) = 0;
     // The counters around the 100 ms measuring sleep.
     virtual TClockReadings ReadClock() = 0;
-    virtual std::string ReadDecimalSeparator() = 0;
+    virtual TDecimalSeparatorReading ReadDecimalSeparator() = 0;
 };
 
 // What one identification needs: on other architectures neither CPUID nor the clock

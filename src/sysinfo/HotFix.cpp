@@ -32,7 +32,7 @@ public:
     // True when at least one key below was taken as a hotfix.
     bool ScanHotFixKey(TRegKey& key, int depth) {
         bool taken = false;
-        for (const std::string& name : key.SubkeyNames()) {
+        for (const std::string& name : SubkeysToWalk(key.SubkeyNames())) {
             if (Skipped(name)) continue;
             std::unique_ptr<TRegKey> sub = key.OpenSubkey(name);
             if (!sub) continue;

@@ -63,7 +63,7 @@ std::optional<TDateTime> GetInstallDate(TRegistryView& registry, TOSClass osClas
     const TRegValue first = key->ReadValue("FirstInstallDateTime");
     if (nt) {
         if (auto date = FromUnixValue(first)) return date;
-    } else if (first.Exists && first.Type == RegTypeBinary) {
+    } else if (RegValuePresent(first) && first.Type == RegTypeBinary) {
         if (auto packed = DosPackedFromBytes(first.Data))
             if (auto date = DosPackedToDate(*packed)) return *date - localBiasDays;
     }

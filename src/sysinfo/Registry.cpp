@@ -1,14 +1,20 @@
 #include "sysinfo/Registry.h"
 
+#include <utility>
+
+bool RegValuePresent(const TRegValue& value) { return value.IsRead(); }
+
+std::vector<std::string> SubkeysToWalk(TRegSubkeyListing listing) { return std::move(listing.Names); }
+
 bool RegText(const TRegValue& value, std::string& text) {
-    if (!value.Exists || (value.Type != RegTypeString && value.Type != RegTypeExpandString)) return false;
+    if (!RegValuePresent(value) || (value.Type != RegTypeString && value.Type != RegTypeExpandString)) return false;
     const size_t end = value.Data.find('\0');
     text = value.Data.substr(0, end);
     return true;
 }
 
 bool RegShortText(const TRegValue& value, size_t maxLength, std::string& text) {
-    if (!value.Exists || value.Type != RegTypeString) return false;
+    if (!RegValuePresent(value) || value.Type != RegTypeString) return false;
     const size_t length = value.Data.find('\0');
     if ((length == std::string::npos ? value.Data.size() : length) > maxLength) return false;
     text = value.Data.substr(0, length);
@@ -16,7 +22,7 @@ bool RegShortText(const TRegValue& value, size_t maxLength, std::string& text) {
 }
 
 bool RegDWord(const TRegValue& value, uint32_t& number) {
-    if (!value.Exists || value.Type != RegTypeDWord || value.Data.size() != 4) return false;
+    if (!RegValuePresent(value) || value.Type != RegTypeDWord || value.Data.size() != 4) return false;
     const auto* b = reinterpret_cast<const unsigned char*>(value.Data.data());
     number = static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16 |
              static_cast<uint32_t>(b[3]) << 24;

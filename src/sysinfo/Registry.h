@@ -17,10 +17,25 @@ constexpr uint32_t RegTypeDWord = 4;
 inline constexpr char NtCurrentVersionKey[] = "\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion";
 inline constexpr char W9xCurrentVersionKey[] = "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
 
+// The platform's status of a key or value that does not exist.
+constexpr uint32_t RegStatusNotFound = 2;
+// The platform's status of a key refused for the rights asked.
+constexpr uint32_t RegStatusAccessDenied = 5;
+
+// One value as the platform answered: its status (0 when read; a value never asked for
+// is a missing one), and when read the type and the raw bytes as stored.
 struct TRegValue {
-    bool Exists = false;
+    uint32_t Status = RegStatusNotFound;
     uint32_t Type = 0;
-    std::string Data;  // the raw bytes as stored
+    std::string Data;
+    bool IsRead() const { return Status == 0; }
+};
+
+// A key's subkey names as listed, in the registry's own order, and the platform's status
+// of the listing: 0 when it reached its end; otherwise the names read before it stopped.
+struct TRegSubkeyListing {
+    std::vector<std::string> Names;
+    uint32_t Status = 0;
 };
 
 // An open key; closed when destroyed. Nothing here can create or write.
@@ -30,7 +45,7 @@ public:
     // Null when the subkey does not exist or cannot be opened for reading.
     virtual std::unique_ptr<TRegKey> OpenSubkey(const std::string& name) = 0;
     // Direct subkeys in the registry's own order.
-    virtual std::vector<std::string> SubkeyNames() = 0;
+    virtual TRegSubkeyListing SubkeyNames() = 0;
     // The empty name is the key's default value.
     virtual TRegValue ReadValue(const std::string& name) = 0;
 };
@@ -41,6 +56,14 @@ public:
     // path below HKEY_LOCAL_MACHINE, with or without a leading backslash; null when it does not open.
     virtual std::unique_ptr<TRegKey> OpenLocalMachine(const std::string& path) = 0;
 };
+
+// Whether a value counts as there: only one read. A value refused or failed (a key
+// deleted meanwhile, say) counts as absent, as a missing one does.
+bool RegValuePresent(const TRegValue& value);
+
+// The subkeys to walk: those listed, and after a listing that stopped on an error the
+// names read before it, as a partial list still names real subkeys.
+std::vector<std::string> SubkeysToWalk(TRegSubkeyListing listing);
 
 // A text value (plain or expandable) up to its first zero byte; false for any
 // other type or a missing value.
@@ -71,11 +94,6 @@ struct TRegOpenReading {
     std::unique_ptr<TRegKey> Key;
     uint32_t Status = 0;
 };
-
-// The platform's status of a key that does not exist in the view asked.
-constexpr uint32_t RegStatusNotFound = 2;
-// The platform's status of a key refused for the rights asked.
-constexpr uint32_t RegStatusAccessDenied = 5;
 
 // The rights a key is opened with for reading: read access, then the narrower rights an
 // administrator may have left to ordinary users. Never anything that could write or create.

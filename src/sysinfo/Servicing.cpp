@@ -168,7 +168,7 @@ std::vector<THotFixEntry> CollectServicingUpdates(TRegistryView& registry, TServ
     std::optional<std::string> folder;
     // Numbers already named by a manifest: their other packages are parts of the same update.
     std::unordered_set<std::string> fromManifest;
-    for (const std::string& name : packages->SubkeyNames()) {
+    for (const std::string& name : SubkeysToWalk(packages->SubkeyNames())) {
         const std::string number = UpdateNumberInName(name);
         if (!number.empty() && fromManifest.count(number)) continue;
         std::unique_ptr<TRegKey> package = packages->OpenSubkey(name);

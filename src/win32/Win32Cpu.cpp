@@ -50,10 +50,14 @@ bool PerformanceCounter(int64_t& value) {
     return true;
 }
 
-std::string DecimalSeparator() {
+TDecimalSeparatorReading DecimalSeparator() {
+    TDecimalSeparatorReading reading;
     char text[8] = {};
-    if (GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, text, sizeof text) <= 0) return "";
-    return text;
+    if (GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, text, sizeof text) > 0)
+        reading.Text = text;
+    else
+        reading.Status = GetLastError();
+    return reading;
 }
 
 }  // namespace
@@ -108,7 +112,7 @@ TSystemInfoReading TWin32CpuReader::ReadSystemInfo() {
 TCpuidSnapshot TWin32CpuReader::ReadCpuid() { return ReadCpuidSnapshot(); }
 TPowerReading TWin32CpuReader::ReadPower(uint32_t records) { return ReadPowerInformation(records); }
 TClockReadings TWin32CpuReader::ReadClock() { return ::ReadClock(); }
-std::string TWin32CpuReader::ReadDecimalSeparator() { return DecimalSeparator(); }
+TDecimalSeparatorReading TWin32CpuReader::ReadDecimalSeparator() { return DecimalSeparator(); }
 
 TCpuReadings ReadCpuPlatform(const TSystemInfoReading& system) {
     TWin32CpuReader reader(system);

@@ -27,7 +27,7 @@ public:
     TCpuidSnapshot ReadCpuid() override;
     TPowerReading ReadPower(uint32_t records) override;
     TClockReadings ReadClock() override;
-    std::string ReadDecimalSeparator() override;
+    TDecimalSeparatorReading ReadDecimalSeparator() override;
 
 private:
     std::optional<TSystemInfoReading> System;

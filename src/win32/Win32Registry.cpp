@@ -29,13 +29,16 @@ public:
         return OpenForReading(Key, name.c_str(), View).Key;
     }
 
-    std::vector<std::string> SubkeyNames() override {
-        std::vector<std::string> names;
+    TRegSubkeyListing SubkeyNames() override {
+        TRegSubkeyListing listing;
         DWORD count = 0, longest = 0;
-        if (RegQueryInfoKeyA(Key, nullptr, nullptr, nullptr, &count, &longest, nullptr, nullptr, nullptr, nullptr,
-                             nullptr, nullptr) != ERROR_SUCCESS)
-            return names;
-        names.reserve(count);
+        const LONG info = RegQueryInfoKeyA(Key, nullptr, nullptr, nullptr, &count, &longest, nullptr, nullptr, nullptr,
+                                           nullptr, nullptr, nullptr);
+        if (info != ERROR_SUCCESS) {
+            listing.Status = static_cast<uint32_t>(info);
+            return listing;
+        }
+        listing.Names.reserve(count);
         std::string buffer(longest + 1 < 256 ? 256 : longest + 1, '\0');
         for (DWORD index = 0;; ++index) {
             DWORD length = static_cast<DWORD>(buffer.size());
@@ -46,10 +49,14 @@ public:
                 --index;
                 continue;
             }
-            if (status != ERROR_SUCCESS) break;
-            names.emplace_back(buffer.data(), length);
+            if (status == ERROR_NO_MORE_ITEMS) break;  // the end: status 0
+            if (status != ERROR_SUCCESS) {
+                listing.Status = static_cast<uint32_t>(status);
+                break;
+            }
+            listing.Names.emplace_back(buffer.data(), length);
         }
-        return names;
+        return listing;
     }
 
     TRegValue ReadValue(const std::string& name) override {
@@ -67,10 +74,14 @@ public:
                 status =
                     RegQueryValueExA(Key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&value.Data[0]), &size);
             }
-            if (status != ERROR_SUCCESS) return TRegValue();
+            if (status != ERROR_SUCCESS) {
+                TRegValue failed;
+                failed.Status = static_cast<uint32_t>(status);
+                return failed;
+            }
             value.Data.resize(size);
         }
-        value.Exists = true;
+        value.Status = 0;
         value.Type = type;
         return value;
     }
@@ -108,7 +119,7 @@ TRegOpenReading OpenForReading(HKEY parent, const char* path, REGSAM view) {
 
 }  // namespace
 
-static_assert(ERROR_FILE_NOT_FOUND == RegStatusNotFound, "the core's missing-key status");
+static_assert(ERROR_FILE_NOT_FOUND == RegStatusNotFound, "the core's missing-key and missing-value status");
 static_assert(ERROR_ACCESS_DENIED == RegStatusAccessDenied, "the core's refused-key status");
 
 std::unique_ptr<TRegKey> TWin32RegistryView::OpenLocalMachine(const std::string& path) {

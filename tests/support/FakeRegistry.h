@@ -1,7 +1,7 @@
 // An in-memory registry tree for the system-information tests: keys in
 // insertion order, names matched without regard to ASCII case, keys that
 // refuse to open, a count of every open, and calls that fail as a fault plan says:
-// a key that does not open, no subkeys, a missing value.
+// a key that does not open, a listing or a value read failing as on a key deleted meanwhile.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -15,9 +15,16 @@
 
 class TFakeRegistry : public TRegistryView {
 public:
+    // The platform's status of a call on a key deleted meanwhile (ERROR_KEY_DELETED).
+    static constexpr uint32_t KeyDeletedStatus = 1018;
+
     struct TNode {
         std::string Name;
         bool Denied = false;
+        // A listing of the subkeys that stops on this status (0: it never does) after
+        // the first ListedBeforeStop of them, as on a key changed while it is listed.
+        uint32_t ListingStopsWith = 0;
+        size_t ListedBeforeStop = 0;
         std::vector<std::unique_ptr<TNode>> Children;
         std::vector<std::pair<std::string, TRegValue>> Values;
 
@@ -33,9 +40,16 @@ public:
             const char bytes[4] = {char(n & 0xFF), char(n >> 8 & 0xFF), char(n >> 16 & 0xFF), char(n >> 24 & 0xFF)};
             return Raw(name, RegTypeDWord, std::string(bytes, 4));
         }
+        // The values of this name, stored before, fail to read with the platform's status,
+        // whatever they hold.
+        TNode& FailingRead(const std::string& name, uint32_t status) {
+            for (auto& value : Values)
+                if (SameName(value.first, name)) value.second.Status = status;
+            return *this;
+        }
         TNode& Raw(const std::string& name, uint32_t type, const std::string& data) {
             TRegValue value;
-            value.Exists = true;
+            value.Status = 0;
             value.Type = type;
             value.Data = data;
             Values.emplace_back(name, value);
@@ -100,14 +114,26 @@ private:
             ++Owner.Opens;
             return std::make_unique<TFakeKey>(Owner, *child);
         }
-        std::vector<std::string> SubkeyNames() override {
-            std::vector<std::string> names;
-            if (::Fails(Owner.Faults, "RegSubkeys", Node.Name)) return names;
-            for (const auto& child : Node.Children) names.push_back(child->Name);
-            return names;
+        TRegSubkeyListing SubkeyNames() override {
+            TRegSubkeyListing listing;
+            if (::Fails(Owner.Faults, "RegSubkeys", Node.Name)) {
+                listing.Status = KeyDeletedStatus;
+                return listing;
+            }
+            const bool stops = Node.ListingStopsWith != 0;
+            for (const auto& child : Node.Children) {
+                if (stops && listing.Names.size() == Node.ListedBeforeStop) break;
+                listing.Names.push_back(child->Name);
+            }
+            if (stops) listing.Status = Node.ListingStopsWith;
+            return listing;
         }
         TRegValue ReadValue(const std::string& name) override {
-            if (::Fails(Owner.Faults, "RegValue", Node.Name + "\\" + name)) return TRegValue();
+            if (::Fails(Owner.Faults, "RegValue", Node.Name + "\\" + name)) {
+                TRegValue failed;
+                failed.Status = KeyDeletedStatus;
+                return failed;
+            }
             for (const auto& value : Node.Values)
                 if (SameName(value.first, name)) return value.second;
             return TRegValue();

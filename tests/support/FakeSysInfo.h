@@ -66,8 +66,8 @@ public:
         if (::Fails(Faults, "ClockFrequency")) r.Clock.FrequencyFailed = true;
         // The power query or its library missing.
         if (::Fails(Faults, "PowerInformation")) r.Power = TPowerReading();
-        // No decimal separator from the locale.
-        if (::Fails(Faults, "DecimalSeparator")) r.DecimalSeparator.clear();
+        // The locale refusing the separator (ERROR_INVALID_PARAMETER), nothing read.
+        if (::Fails(Faults, "DecimalSeparator")) r.DecimalSeparator = {87, ""};
         return r;
     }
     // The counter is asked only when its frequency is known; the tick count cannot fail.

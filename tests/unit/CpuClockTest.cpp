@@ -135,6 +135,26 @@ TEST(GetCPUSpeed, TextAndClocks) {
     }
 }
 
+// The user's separator stands only when the locale answered with one; a failed answer
+// shows a full stop whatever the buffer held.
+TEST(ShownDecimalSeparator, TheUsersOwnOrAFullStop) {
+    const struct {
+        uint32_t Status;
+        const char* Text;
+        const char* Shown;
+    } rows[] = {
+        {0, ",", ","},   {0, "\xA0", "\xA0"}, {0, ".", "."}, {0, "", "."}, {87, "", "."},  // ERROR_INVALID_PARAMETER
+        {122, ",", "."},  // ERROR_INSUFFICIENT_BUFFER
+        {1004, "", "."},  // ERROR_INVALID_FLAGS
+    };
+    for (const auto& row : rows) {
+        TDecimalSeparatorReading reading;
+        reading.Status = row.Status;
+        reading.Text = row.Text;
+        EXPECT_EQ(ShownDecimalSeparator(reading), row.Shown) << row.Status << " " << row.Text;
+    }
+}
+
 TEST(GetCPUSpeed, ZeroFrequencyGivesZeroClock) {
     TClockReadings r = Readings(Ticks(2394));
     r.Frequency = 0;

@@ -755,7 +755,7 @@ public:
     TCpuidSnapshot Cpuid;
     TPowerReading Power;
     TClockReadings Clock;
-    std::string Separator = ",";
+    TDecimalSeparatorReading Separator = {0, ","};
     std::string Calls;
 
     TSystemInfoReading ReadSystemInfo() override { return Calls += "system ", System; }
@@ -765,7 +765,7 @@ public:
         return Power;
     }
     TClockReadings ReadClock() override { return Calls += "clock ", Clock; }
-    std::string ReadDecimalSeparator() override { return Calls += "separator", Separator; }
+    TDecimalSeparatorReading ReadDecimalSeparator() override { return Calls += "separator", Separator; }
 };
 
 }  // namespace
@@ -807,6 +807,27 @@ TEST(GetCPU, ReadsWhatTheArchitectureNeeds) {
         if (IsX86Architecture(c.Architecture)) {
             EXPECT_EQ("Core i7-8700K", cpu.Info.Name);
         }
+    }
+}
+
+// The speed text takes the separator the locale answered with, and a full stop when it failed.
+TEST(GetCPU, TheSeparatorAsTheLocaleAnswered) {
+    const struct {
+        TDecimalSeparatorReading Separator;
+        const char* SpeedText;
+    } rows[] = {
+        {{0, ","}, "2,40 GHz"},
+        {{0, ""}, "2.40 GHz"},
+        {{87, ""}, "2.40 GHz"},  // ERROR_INVALID_PARAMETER
+        {{122, ","}, "2.40 GHz"},  // ERROR_INSUFFICIENT_BUFFER
+    };
+    for (const auto& row : rows) {
+        TFakeCpuReader reader;
+        reader.Cpuid = Snapshot(BrandText(P(Intel, 0x906EA), "Intel(R) Core(TM) i7-8700K CPU @ 3.70GHz"));
+        reader.Power.Status = 0;
+        reader.Power.Record.MaxMhz = 2400;
+        reader.Separator = row.Separator;
+        EXPECT_EQ(GetCPU(reader).Speed.SpeedText, row.SpeedText) << row.Separator.Status;
     }
 }
 

@@ -175,7 +175,7 @@ struct TSysInfoRig : TSysInfoFakes {
         c.Clock = {0, 200000000, 0, 1000000, 10000000};
         c.Power.Status = 0;
         c.Power.Record.MaxMhz = c.Power.Record.CurrentMhz = 2000;
-        c.DecimalSeparator = ",";
+        c.DecimalSeparator = {0, ","};
 
         Platform.Faults = Registry.Faults = Clock.Faults = Formats.Faults = Versions.Faults = &plan;
     }

@@ -40,6 +40,29 @@ TEST(HotFix, DescriptionFromTheFirstNonEmptyValue) {
               (TLines{"KB123456=Security Update", "KB2=", "KB3=note", "KB4=fix", "KB5=t", "KB6=exp", "KB7=a"}));
 }
 
+// A listing that stops on an error gives the keys listed before it, at every depth;
+// a value read that fails counts as a missing one, and the next value is tried.
+TEST(HotFix, ListingsThatStopAndValuesThatFail) {
+    TFakeRegistry r;
+    r.Key(std::string(Updates) + "\\KB1").Text("Description", "one");
+    r.Key(std::string(Updates) + "\\SP2\\KB2");
+    r.Key(std::string(Updates) + "\\SP2\\KB3");
+    r.Key(std::string(Updates) + "\\KB4");
+    r.Key(std::string(Updates) + "\\KB5").Text("", "default").Text("Comments", "note");
+    TFakeRegistry::TNode& root = r.Key(Updates);
+    root.ListingStopsWith = TFakeRegistry::KeyDeletedStatus;
+    root.ListedBeforeStop = 2;
+    TFakeRegistry::TNode& sp2 = r.Key(std::string(Updates) + "\\SP2");
+    sp2.ListingStopsWith = 234;  // ERROR_MORE_DATA: a name longer than any buffer tried
+    sp2.ListedBeforeStop = 1;
+    // The default value's read fails (its type and bytes notwithstanding).
+    r.Key(std::string(NtHotFix) + "\\KB6")
+        .Text("", "default")
+        .Text("Comments", "note")
+        .FailingRead("", TFakeRegistry::KeyDeletedStatus);
+    EXPECT_EQ(Lines(r), (TLines{"KB1=one", "KB2=", "KB6=note"}));
+}
+
 TEST(HotFix, DepthFirstLeavesSkipWordsAndUnopenedKeys) {
     TFakeRegistry r;
     r.Key(std::string(Updates) + "\\Windows XP\\SP2\\KB1").Text("Description", "one");

@@ -10,7 +10,7 @@ namespace {
 class TEmptyKey : public TRegKey {
 public:
     std::unique_ptr<TRegKey> OpenSubkey(const std::string&) override { return nullptr; }
-    std::vector<std::string> SubkeyNames() override { return {}; }
+    TRegSubkeyListing SubkeyNames() override { return {}; }
     TRegValue ReadValue(const std::string&) override { return TRegValue(); }
 };
 
@@ -132,6 +132,66 @@ TEST(OpenWithReadingRights, NarrowerRightsOnlyAfterARefusal) {
         if (!row.Found) {
             EXPECT_EQ(reading.Status, row.Status) << row.Case;
         }
+    }
+}
+
+// Only a value read counts as there: one missing, refused or failed is absent to every
+// reader, whatever type and bytes it carries.
+TEST(RegValuePresent, OnlyAValueReadCounts) {
+    const struct {
+        const char* Case;
+        uint32_t Status;
+        bool Present;
+    } rows[] = {
+        {"read", 0, true},
+        {"missing", RegStatusNotFound, false},
+        {"refused", RegStatusAccessDenied, false},
+        {"the key deleted meanwhile (ERROR_KEY_DELETED)", 1018, false},
+        {"still growing after the retries (ERROR_MORE_DATA)", 234, false},
+    };
+    for (const auto& row : rows) {
+        TRegValue text;
+        text.Status = row.Status;
+        text.Type = RegTypeString;
+        text.Data = std::string("abc\0", 4);
+        TRegValue number;
+        number.Status = row.Status;
+        number.Type = RegTypeDWord;
+        number.Data = std::string("\x07\0\0\0", 4);
+        EXPECT_EQ(RegValuePresent(text), row.Present) << row.Case;
+        std::string read = "unread", shortRead = "unread";
+        uint32_t n = 0;
+        EXPECT_EQ(RegText(text, read), row.Present) << row.Case;
+        EXPECT_EQ(RegShortText(text, 8, shortRead), row.Present) << row.Case;
+        EXPECT_EQ(RegDWord(number, n), row.Present) << row.Case;
+        EXPECT_EQ(read, row.Present ? "abc" : "unread") << row.Case;
+        EXPECT_EQ(shortRead, row.Present ? "abc" : "unread") << row.Case;
+        EXPECT_EQ(n, row.Present ? 7u : 0u) << row.Case;
+    }
+    // A value nobody read is a missing one.
+    EXPECT_EQ(TRegValue().Status, RegStatusNotFound);
+    EXPECT_FALSE(RegValuePresent(TRegValue()));
+}
+
+// The names listed before a listing stopped are walked as those of a complete one.
+TEST(SubkeysToWalk, TheNamesListedBeforeAnyStop) {
+    using TNames = std::vector<std::string>;
+    const struct {
+        const char* Case;
+        TNames Names;
+        uint32_t Status;
+    } rows[] = {
+        {"to its end", {"KB1", "KB2"}, 0},
+        {"none to list", {}, 0},
+        {"stopped after one (ERROR_KEY_DELETED)", {"KB1"}, 1018},
+        {"stopped on a name too long (ERROR_MORE_DATA)", {"KB1", "KB2"}, 234},
+        {"the key's size refused", {}, RegStatusAccessDenied},
+    };
+    for (const auto& row : rows) {
+        TRegSubkeyListing listing;
+        listing.Names = row.Names;
+        listing.Status = row.Status;
+        EXPECT_EQ(SubkeysToWalk(listing), row.Names) << row.Case;
     }
 }
 

@@ -253,6 +253,30 @@ TEST(Servicing, OnlyInstalledAndPermanentDWordStatesCount) {
     EXPECT_EQ(s.Updates(), (TLines{"KB3=Update"}));
 }
 
+// A listing that stops on an error (here the key deleted meanwhile) still gives the
+// packages listed before it; one that fails at once gives none.
+TEST(Servicing, APackageListingThatStopsKeepsThePackagesListed) {
+    const struct {
+        size_t Listed;
+        TLines Updates;
+    } rows[] = {
+        {0, {}},
+        {1, {"KB1=Update"}},
+        {2, {"KB1=Update", "KB2=Update"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Listed);
+        TStore s;
+        s.Package("Package_for_KB1~", PackageInstalled);
+        s.Package("Package_for_KB2~", PackageInstalled);
+        s.Package("Package_for_KB3~", PackageInstalled);
+        TFakeRegistry::TNode& packages = s.Registry.Key(Packages);
+        packages.ListingStopsWith = TFakeRegistry::KeyDeletedStatus;
+        packages.ListedBeforeStop = row.Listed;
+        EXPECT_EQ(s.Updates(), row.Updates);
+    }
+}
+
 TEST(Servicing, OneManifestPerUpdateOfAWindows7Machine) {
     TStore s;
     // The first part is superseded, the second's manifest is missing, the third

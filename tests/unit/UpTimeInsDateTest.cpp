@@ -205,6 +205,24 @@ TEST(InstallDate, RegistryValuesOfBothFamilies) {
          75278 + 23296 / 86400.0},  // 6 Feb 2106 06:28:16
         {"NT first not a DWORD", TOSClass::Nt50,
          [](auto& r) { r.Key(NtKey).Text("FirstInstallDateTime", "x").DWord("InstallDate", 86400 * 2); }, 25571.0},
+        // A value whose read fails counts as absent: the next value is read.
+        {"NT first install refused", TOSClass::Nt6AndLater,
+         [](auto& r) {
+             r.Key(NtKey)
+                 .DWord("FirstInstallDateTime", 86400 * 3)
+                 .DWord("InstallDate", 86400)
+                 .FailingRead("FirstInstallDateTime", RegStatusAccessDenied);
+         },
+         25570.0},
+        {"NT both reads failed", TOSClass::Nt5x,
+         [](auto& r) {
+             r.Key(NtKey)
+                 .DWord("FirstInstallDateTime", 86400 * 3)
+                 .DWord("InstallDate", 86400)
+                 .FailingRead("FirstInstallDateTime", TFakeRegistry::KeyDeletedStatus)
+                 .FailingRead("InstallDate", TFakeRegistry::KeyDeletedStatus);
+         },
+         std::nullopt},
         {"NT DWORD of 3 bytes", TOSClass::Nt50, [](auto& r) { r.Key(NtKey).Raw("InstallDate", RegTypeDWord, "abc"); },
          std::nullopt},
         {"NT reads no 9x key", TOSClass::Nt50, [](auto& r) { r.Key(W9xKey).DWord("InstallDate", 0); }, std::nullopt},
@@ -213,6 +231,14 @@ TEST(InstallDate, RegistryValuesOfBothFamilies) {
         {"9x packed wins over install date", TOSClass::WindowsMe,
          [&](auto& r) { r.Key(W9xKey).Raw("FirstInstallDateTime", RegTypeBinary, packed2001).DWord("InstallDate", 0); },
          local2001 - bias},
+        {"9x packed whose read failed", TOSClass::WindowsMe,
+         [&](auto& r) {
+             r.Key(W9xKey)
+                 .Raw("FirstInstallDateTime", RegTypeBinary, packed2001)
+                 .DWord("InstallDate", 86400)
+                 .FailingRead("FirstInstallDateTime", TFakeRegistry::KeyDeletedStatus);
+         },
+         25570.0},
         {"9x two bytes: the time only", TOSClass::OtherNonNt,
          [](auto& r) { r.Key(W9xKey).Raw("FirstInstallDateTime", RegTypeBinary, std::string("\x3D\x6D", 2)); },
          29221 + 49318 / 86400.0 - bias},  // 1 Jan 1980 13:41:58

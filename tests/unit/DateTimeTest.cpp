@@ -148,12 +148,11 @@ TEST(DateTimeValue, NegativeDaysCountTheTimeForward) {
 }
 
 TEST(DateTimeValue, EncodeDecodeEveryDayFromYear1To9999) {
-    const int64_t first = DaysFromCivil(1, 1, 1);
-    const int64_t last = DaysFromCivil(9999, 12, 31);
-    for (int64_t days = first; days <= last; ++days) {
-        int64_t y = 0;
-        int m = 0, d = 0;
-        CivilFromDays(days, y, m, d);
+    // The dates come from the calendar written out here, stepped a day at a time from
+    // Monday 1 Jan 0001 (day -693593) to Friday 31 Dec 9999 (day 2958465).
+    int64_t y = 1;
+    int m = 1, d = 1, weekday = 1;
+    for (int64_t days = -693593; days <= 2958465; ++days) {
         const int64_t ms = (days * 7919 + 123457) % 86400000 + (days < 0 ? 86400000 : 0);
         const int msOfDay = static_cast<int>(ms % 86400000);
         const TDateTime v =
@@ -164,9 +163,18 @@ TEST(DateTimeValue, EncodeDecodeEveryDayFromYear1To9999) {
         ASSERT_EQ(y, t.Year) << days;
         ASSERT_EQ(m, t.Month) << days;
         ASSERT_EQ(d, t.Day) << days;
-        ASSERT_EQ(DayOfWeek(days), t.DayOfWeek) << days;
+        ASSERT_EQ(weekday, t.DayOfWeek) << days;
         ASSERT_EQ(msOfDay, t.Hour * 3600000 + t.Minute * 60000 + t.Second * 1000 + t.Milliseconds) << days;
+        weekday = (weekday + 1) % 7;
+        if (InGregorianCalendar(y, m, d + 1)) {
+            ++d;
+        } else if (m < 12) {
+            ++m, d = 1;
+        } else {
+            ++y, m = 1, d = 1;
+        }
     }
+    EXPECT_EQ(10000, y);
 }
 
 TEST(DateTimeValue, DecodeRoundsToTheMillisecond) {

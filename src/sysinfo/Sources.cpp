@@ -7,8 +7,13 @@ const TSystemInfoReadings& TPlatformSysInfoSources::SystemInfo() {
     return *System;
 }
 
+const TWinVerReadings& TPlatformSysInfoSources::WinVerReadings() {
+    if (!WinVer) WinVer = Parts.Platform.ReadWinVer();
+    return *WinVer;
+}
+
 TWinVer TPlatformSysInfoSources::GetWinVer() {
-    TWinVerReadings readings = Parts.Platform.ReadWinVer();
+    TWinVerReadings readings = WinVerReadings();
     readings.Architecture = MachineArchitecture(SystemInfo());
     return IdentifyWindows(readings, Parts.Registry);
 }
@@ -22,7 +27,7 @@ TUptime TPlatformSysInfoSources::GetUptime(bool isNT) { return UptimeOf(isNT, Pa
 THotFix TPlatformSysInfoSources::GetHotFixes() {
     TSysInfoPlatform& platform = Parts.Platform;
     // The store holds the updates from NT 6.0 on, by the true version.
-    TServicingFiles* servicing = KeepsServicingStore(platform.ReadWinVer()) ? &platform : nullptr;
+    TServicingFiles* servicing = KeepsServicingStore(WinVerReadings()) ? &platform : nullptr;
     return ::GetHotFixes(
         Parts.Registry, [&platform](const std::string& text) { return platform.SortKey(text); }, servicing);
 }

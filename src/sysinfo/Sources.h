@@ -44,7 +44,8 @@ struct TSysInfoPlatformParts {
 };
 
 // The sources of one expansion: the system information that both the Windows
-// name and the processor record need is read once, on first use, so make one
+// name and the processor record need, and the version records that both the
+// Windows name and the hotfix walk need, are read once, on first use, so make one
 // object per expansion.
 class TPlatformSysInfoSources : public TSysInfoSources {
 public:
@@ -65,8 +66,10 @@ public:
 private:
     std::optional<TDateTime> InstallDate();
     const TSystemInfoReadings& SystemInfo();
+    const TWinVerReadings& WinVerReadings();
 
     TSysInfoPlatformParts Parts;
     const TOSClass OSClass;
     std::optional<TSystemInfoReadings> System;
+    std::optional<TWinVerReadings> WinVer;
 };

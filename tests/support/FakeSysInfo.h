@@ -19,7 +19,7 @@ public:
     TSystemInfoReadings System;
     // The processor's readings but the system information, which the sources pass in.
     TCpuReadings Cpu;
-    int SortKeys = 0, SystemReads = 0;
+    int SortKeys = 0, SystemReads = 0, VersionReads = 0;
     std::vector<TSystemInfoReading> CpuPlatformsAsked;
     TFaultPlan* Faults = nullptr;
 
@@ -44,6 +44,7 @@ public:
     // RtlGetVersion, where ntdll has it, reports a failure status with nothing filled in.
     // The metrics have no failure of their own.
     TWinVerReadings ReadWinVer() override {
+        ++VersionReads;
         TWinVerReadings r = Readings;
         if (::Fails(Faults, "GetVersionEx 156")) r.Extended = TVersionReading();
         if (::Fails(Faults, "GetVersionEx 148")) r.Basic = TVersionReading();

@@ -69,4 +69,24 @@ TEST(SysInfoSources, OneReadingOfTheSystemInformationServesNameAndProcessor) {
     EXPECT_EQ(rig.Platform.CpuPlatformsAsked[0].NumberOfProcessors, 40u);
 }
 
+TEST(SysInfoSources, OneReadingOfTheVersionRecordsServesNameAndHotfixes) {
+    TRig rig;
+    // Windows 10 told 6.2 by the version query: the true version names it and opens the
+    // servicing store, whose one installed update is counted.
+    TWinVerReadings& r = rig.Platform.Readings;
+    r.Basic.Ok = r.Extended.Ok = true;
+    r.Basic.PlatformId = r.Extended.PlatformId = 2;
+    r.Basic.MajorVersion = r.Extended.MajorVersion = 6;
+    r.Basic.MinorVersion = r.Extended.MinorVersion = 2;
+    r.Basic.BuildNumber = r.Extended.BuildNumber = 9200;
+    r.Extended.ProductType = 1;
+    r.True = TTrueVersionReading{true, 0, 10, 0, 19045};
+    const std::string package = "Package_for_KB5034441~31bf3856ad364e35~amd64~~10.0.1.0";
+    rig.Registry.Key(std::string(ServicingPackagesKey) + "\\" + package).DWord("CurrentState", 0x70);
+    rig.Platform.Servicing.Write("C:\\WINDOWS\\servicing\\Packages\\" + package + ".mum",
+                                 "<package identifier=\"KB5034441\" releaseType=\"Security Update\">");
+    EXPECT_EQ(ExpandSysInfo("#wn #wmi.#wma|#hfc|#hfl", rig.Sources), "10 0.10|1|[1]: KB5034441 - Security Update");
+    EXPECT_EQ(rig.Platform.VersionReads, 1);
+}
+
 }  // namespace

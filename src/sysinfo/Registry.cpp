@@ -2,7 +2,7 @@
 
 #include <utility>
 
-bool RegValuePresent(const TRegValue& value) { return value.IsRead(); }
+bool RegValuePresent(const TRegValue& value) { return value.Status == 0; }
 
 std::vector<std::string> SubkeysToWalk(TRegSubkeyListing listing) { return std::move(listing.Names); }
 

@@ -28,7 +28,6 @@ struct TRegValue {
     uint32_t Status = RegStatusNotFound;
     uint32_t Type = 0;
     std::string Data;
-    bool IsRead() const { return Status == 0; }
 };
 
 // A key's subkey names as listed, in the registry's own order, and the platform's status

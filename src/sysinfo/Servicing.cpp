@@ -84,12 +84,8 @@ size_t PastDigits(const std::string& text, size_t at) {
     return digits >= 1 && digits <= MaxUpdateDigits ? at + digits : std::string::npos;
 }
 
-bool SameAsciiBlind(const std::string& text, size_t at, const char* word) {
-    const size_t length = std::char_traits<char>::length(word);
-    if (at + length > text.size()) return false;
-    for (size_t i = 0; i < length; ++i)
-        if (AsciiUpper(text[at + i]) != AsciiUpper(word[i])) return false;
-    return true;
+bool SameAsciiBlind(const std::string& text, size_t at, std::string_view word) {
+    return at <= text.size() && AsciiEqualIgnoringCase(std::string_view(text).substr(at, word.size()), word);
 }
 
 // The package's manifest, when it can be read.

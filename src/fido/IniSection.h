@@ -38,10 +38,10 @@ std::string ProfileFilePath(const std::string& path, const std::string& windowsD
 // The same, with the Windows directory read (by windowsDirectory) only for a bare name.
 std::string ResolveProfilePath(const std::string& path, const std::function<std::string()>& windowsDirectory);
 
-// The platform's profile functions and code-page services, as plain reads.
 // Which way the platform's case mapping turns letters.
 enum class TLetterCase { Lower, Upper };
 
+// The platform's profile functions and code-page services, as plain reads.
 class TProfileReader {
 public:
     virtual ~TProfileReader() = default;
